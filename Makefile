@@ -1,0 +1,41 @@
+# The two commands a player or a developer needs: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: run build test deps test-deps bench fuzz format clean
+
+run: build
+	./build/release/quintar
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+test: test-deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -L unit
+
+bench: test-deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	./build/bench/bench/quintar_bench
+
+fuzz: test-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	./build/fuzz/fuzz/run_fuzzers.sh 300
+
+deps:
+	./scripts/install-deps.sh build
+
+test-deps:
+	./scripts/install-deps.sh test
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build

@@ -1,0 +1,4 @@
+// The player's control of the falling piece.
+#pragma once
+
+void HandleKeys();

@@ -1,0 +1,11 @@
+// The playfield lives on the screen: these three routines are the only way the game touches it.
+#pragma once
+
+#include <cstdint>
+
+// Draws the cell figure in the colour of the current PieceState.
+void DrawCell(std::int16_t column, std::int16_t row);
+// The same figure in black.
+void EraseCell(std::int16_t column, std::int16_t row);
+// True when the cell's probe pixel is black.
+bool CellIsEmpty(std::int16_t column, std::int16_t row);

@@ -1,0 +1,6 @@
+// The greeting, the level prompt and the questions between games.
+#pragma once
+
+void ShowIntro();
+void AskLevel();
+bool AskAnotherGame();

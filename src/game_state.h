@@ -1,0 +1,41 @@
+// The game's shared record: every routine of the game reads and writes it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/files.h"
+#include "short_string.h"
+
+struct HighScoreEntry {
+  ShortString<10> Name;
+  std::int32_t Score = 0;
+};
+
+struct GameState {
+  std::int16_t PieceState = 0;   // 1..9 and 19..36
+  std::int16_t PieceColumn = 0;  // the pivot
+  std::int16_t PieceRow = 0;
+  std::int16_t PieceBottom = 0;  // lowest occupied row of the falling piece
+  std::int16_t NextKind = 0;     // 1..9
+  std::int16_t Level = 0;        // 1..9
+  std::int32_t Score = 0;
+  bool Landed = false;
+  bool GameOver = false;
+  bool Qualified = false;
+  bool ShowNext = false;
+  bool SoundOn = false;
+  std::uint8_t LastKey = 0;
+  double SpeedValue = 0;
+  std::int16_t StepDelay = 0;
+  std::int32_t CalibrationUnits = 0;
+  std::uint16_t GamesPlayed = 0;
+  ShortString<255> ScoreText;
+  std::array<std::uint16_t, 37> PieceColours{};     // indexed by state 1..36; 10..18 stay 0
+  std::array<HighScoreEntry, 11> HighScoreTable{};  // ranks 1..10; index 0 unused
+  files::File HighScoreFile;
+  std::int16_t HighScoreRank = 0;
+};
+
+// The one instance.
+extern GameState Game;

@@ -1,0 +1,6 @@
+#include "game/program.h"
+#include "platform/run.h"
+
+int main() {
+  return platform::Run(RunQuintar);
+}

@@ -1,0 +1,12 @@
+// The busy loop that every pause and the speed measurement run: `passes` passes, each an empty
+// inner loop of `inner` iterations. The real loop executes every iteration; the test backend
+// counts them instead of spending them. Throws quit::QuitRequest when the player quits.
+#pragma once
+
+#include <cstdint>
+
+namespace busy_loop {
+
+void Run(std::int32_t passes, std::uint16_t inner);
+
+}  // namespace busy_loop

@@ -1,0 +1,279 @@
+// The test backend. Everything runs on the calling thread; time is virtual.
+#include "platform/headless/headless.h"
+
+#include <cerrno>
+
+#include "platform/busy_loop.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/key_buffer.h"
+#include "platform/keyboard.h"
+#include "platform/process.h"
+#include "platform/quit.h"
+#include "platform/run.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+namespace {
+
+struct Machine {
+  void (*keyboard_hook)() = nullptr;
+  std::uint64_t key_polls = 0;
+  std::uint64_t key_reads = 0;
+
+  std::vector<headless::ConsoleRun> console;
+  int console_colour = 7;
+  int console_clears = 0;
+  int console_error = 0;
+
+  std::vector<headless::ToneEvent> tones;
+
+  std::uint64_t busy_iterations = 0;
+  std::vector<headless::BusyCall> busy_calls;
+  double microseconds_per_iteration = 0;
+  std::int64_t monotonic_offset = 0;
+  timer::TimeOfDay time_of_day;
+
+  int driver_error = 0;
+  std::string driver_message;
+  int open_error = 0;
+  int result = 0;
+  bool graphics_open = false;
+  int graphics_opens = 0;
+};
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+void OnKeyboard() {
+  if (TheMachine().keyboard_hook) TheMachine().keyboard_hook();
+  quit::ThrowIfRequested();
+}
+
+void ConsoleCall(const std::source_location& where) {
+  if (TheMachine().console_error != 0) {
+    process::RunTimeError(TheMachine().console_error, where);
+  }
+}
+
+void Record(std::string_view text) {
+  Machine& m = TheMachine();
+  if (m.console.empty() || m.console.back().colour != m.console_colour) {
+    m.console.push_back({m.console_colour, ""});
+  }
+  m.console.back().text += text;
+}
+
+}  // namespace
+
+namespace headless {
+
+void Reset() {
+  TheMachine() = Machine{};
+  screen::Reset();
+  key_buffer::Discard();
+  quit::Reset();
+}
+
+void PushKeys(std::string_view keys) {
+  for (const char key : keys) key_buffer::PushKey(static_cast<std::uint8_t>(key));
+}
+
+void PushExtended(std::uint8_t scan_code) {
+  key_buffer::PushExtended(scan_code);
+}
+
+void OnKeyboardCall(void (*hook)()) {
+  TheMachine().keyboard_hook = hook;
+}
+
+std::uint64_t KeyPolls() {
+  return TheMachine().key_polls;
+}
+
+std::uint64_t KeyReads() {
+  return TheMachine().key_reads;
+}
+
+std::vector<ConsoleRun> ConsoleRuns() {
+  return TheMachine().console;
+}
+
+std::string ConsoleText() {
+  std::string text;
+  for (const ConsoleRun& run : TheMachine().console) text += run.text;
+  return text;
+}
+
+int ConsoleClears() {
+  return TheMachine().console_clears;
+}
+
+void FailConsole(int error_number) {
+  TheMachine().console_error = error_number;
+}
+
+std::vector<ToneEvent> ToneEvents() {
+  return TheMachine().tones;
+}
+
+std::uint64_t BusyIterations() {
+  return TheMachine().busy_iterations;
+}
+
+std::vector<BusyCall> BusyCalls() {
+  return TheMachine().busy_calls;
+}
+
+void SetMicrosecondsPerIteration(double microseconds) {
+  TheMachine().microseconds_per_iteration = microseconds;
+}
+
+void SetTimeOfDay(timer::TimeOfDay time) {
+  TheMachine().time_of_day = time;
+}
+
+void AdvanceMonotonic(std::int64_t microseconds) {
+  TheMachine().monotonic_offset += microseconds;
+}
+
+void FailDriverRegistration(int code, std::string message) {
+  TheMachine().driver_error = code;
+  TheMachine().driver_message = std::move(message);
+}
+
+void FailOpen(int code) {
+  TheMachine().open_error = code;
+}
+
+bool GraphicsOpen() {
+  return TheMachine().graphics_open;
+}
+
+int GraphicsOpens() {
+  return TheMachine().graphics_opens;
+}
+
+}  // namespace headless
+
+namespace graphics {
+
+int RegisterDriver() {
+  TheMachine().result = TheMachine().driver_error;
+  return TheMachine().driver_error;
+}
+
+void Open() {
+  Machine& m = TheMachine();
+  ++m.graphics_opens;
+  m.result = m.open_error;
+  if (m.open_error != 0) return;
+  m.graphics_open = true;
+  screen::Reset();
+}
+
+int Result() {
+  const int result = TheMachine().result;
+  TheMachine().result = 0;
+  return result;
+}
+
+std::string ErrorMessage(int code) {
+  if (code == 0) return "No error";
+  if (code == TheMachine().driver_error) return TheMachine().driver_message;
+  return "Graphics error " + std::to_string(code);
+}
+
+void Close() {
+  TheMachine().graphics_open = false;
+}
+
+}  // namespace graphics
+
+namespace console {
+
+void Clear(std::source_location where) {
+  ConsoleCall(where);
+  ++TheMachine().console_clears;
+}
+
+void SetColour(int colour, std::source_location where) {
+  ConsoleCall(where);
+  TheMachine().console_colour = colour;
+}
+
+void Write(std::string_view cp437, std::source_location where) {
+  ConsoleCall(where);
+  Record(cp437);
+}
+
+void EndLine(std::source_location where) {
+  ConsoleCall(where);
+  Record("\n");
+}
+
+}  // namespace console
+
+namespace keyboard {
+
+bool KeyPressed() {
+  ++TheMachine().key_polls;
+  OnKeyboard();
+  return !key_buffer::Empty();
+}
+
+std::uint8_t ReadKey() {
+  ++TheMachine().key_reads;
+  OnKeyboard();
+  if (const auto key = key_buffer::TryPop()) return *key;
+  throw headless::ScriptExhausted{};
+}
+
+}  // namespace keyboard
+
+namespace speaker {
+
+void Sound(int hertz) {
+  TheMachine().tones.push_back({hertz, TheMachine().busy_iterations});
+}
+
+void NoSound() {
+  TheMachine().tones.push_back({0, TheMachine().busy_iterations});
+}
+
+}  // namespace speaker
+
+namespace timer {
+
+TimeOfDay Now() {
+  return TheMachine().time_of_day;
+}
+
+std::int64_t MonotonicMicroseconds() {
+  const Machine& m = TheMachine();
+  return m.monotonic_offset + static_cast<std::int64_t>(static_cast<double>(m.busy_iterations) *
+                                                        m.microseconds_per_iteration);
+}
+
+}  // namespace timer
+
+namespace busy_loop {
+
+void Run(std::int32_t passes, std::uint16_t inner) {
+  quit::ThrowIfRequested();
+  Machine& m = TheMachine();
+  m.busy_calls.push_back({passes, inner});
+  if (passes > 0) m.busy_iterations += static_cast<std::uint64_t>(passes) * inner;
+}
+
+}  // namespace busy_loop
+
+namespace platform {
+
+int Run(GameEntry game) {
+  return process::RunToExitCode(game);
+}
+
+}  // namespace platform

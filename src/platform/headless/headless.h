@@ -1,0 +1,67 @@
+// Controls of the test backend: scripted keys, recorded console output and tones, virtual time.
+// The busy loop spends no time here: it counts its inner iterations, and the monotonic clock
+// advances by a set number of microseconds per iteration.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/timer.h"
+
+namespace headless {
+
+// Thrown by keyboard::ReadKey when the script has no key left, so that a test that expected the
+// game to stop waiting fails instead of hanging.
+struct ScriptExhausted {};
+
+// A fresh machine: screen, keys, console, tones, clocks, graphics, quit flag and counters.
+void Reset();
+
+// Keys as the keyboard delivers them: each byte is one key; use PushExtended for 0 + scan code.
+void PushKeys(std::string_view keys);
+void PushExtended(std::uint8_t scan_code);
+// Runs `hook` at every key poll and read, before it looks at the buffer (lets a test type a key
+// "during" a pause, or count polls).
+void OnKeyboardCall(void (*hook)());
+std::uint64_t KeyPolls();  // calls of keyboard::KeyPressed
+std::uint64_t KeyReads();  // calls of keyboard::ReadKey
+
+// The console as written: text in code page 437 ('\n' for a line end) with its colours.
+struct ConsoleRun {
+  int colour;
+  std::string text;
+};
+std::vector<ConsoleRun> ConsoleRuns();
+std::string ConsoleText();
+int ConsoleClears();
+// Makes every console call stop with this run-time error number, like a broken terminal; 0 mends
+// it.
+void FailConsole(int error_number);
+
+// The speaker: every Sound and NoSound with the busy-loop iteration count at that moment.
+struct ToneEvent {
+  int hertz;  // 0 for NoSound
+  std::uint64_t at_iteration;
+};
+std::vector<ToneEvent> ToneEvents();
+
+// Busy loop: inner iterations run so far, and every call as (passes, inner).
+std::uint64_t BusyIterations();
+struct BusyCall {
+  std::int32_t passes;
+  std::uint16_t inner;
+};
+std::vector<BusyCall> BusyCalls();
+void SetMicrosecondsPerIteration(double microseconds);
+void SetTimeOfDay(timer::TimeOfDay time);  // the time of day stands still unless set
+void AdvanceMonotonic(std::int64_t microseconds);
+
+// Graphics: make driver registration or opening fail, and see whether the screen is open.
+void FailDriverRegistration(int code, std::string message);
+void FailOpen(int code);
+bool GraphicsOpen();
+int GraphicsOpens();
+
+}  // namespace headless

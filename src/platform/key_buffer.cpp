@@ -1,0 +1,96 @@
+#include "platform/key_buffer.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+#include "platform/quit.h"
+
+namespace key_buffer {
+namespace {
+
+// An extended key is read as 0 and then its scan code; it leaves the buffer with its second byte.
+struct Key {
+  std::uint8_t code;
+  bool extended;
+  bool zero_read = false;
+};
+
+struct Buffer {
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<Key> keys;
+};
+
+Buffer& TheBuffer() {
+  static Buffer buffer;
+  return buffer;
+}
+
+void Push(Key key) {
+  Buffer& b = TheBuffer();
+  {
+    std::lock_guard lock(b.mutex);
+    if (b.keys.size() >= kCapacity) return;
+    b.keys.push_back(key);
+  }
+  b.changed.notify_all();
+}
+
+// Callers hold the lock and know the buffer is not empty.
+std::uint8_t PopLocked(Buffer& b) {
+  Key& key = b.keys.front();
+  if (key.extended && !key.zero_read) {
+    key.zero_read = true;
+    return 0;
+  }
+  const std::uint8_t byte = key.code;
+  b.keys.pop_front();
+  return byte;
+}
+
+}  // namespace
+
+void PushKey(std::uint8_t code) {
+  Push({code, false});
+}
+
+void PushExtended(std::uint8_t scan_code) {
+  Push({scan_code, true});
+}
+
+bool Empty() {
+  Buffer& b = TheBuffer();
+  std::lock_guard lock(b.mutex);
+  return b.keys.empty();
+}
+
+std::optional<std::uint8_t> TryPop() {
+  Buffer& b = TheBuffer();
+  std::lock_guard lock(b.mutex);
+  if (b.keys.empty()) return std::nullopt;
+  return PopLocked(b);
+}
+
+std::optional<std::uint8_t> WaitPop() {
+  Buffer& b = TheBuffer();
+  std::unique_lock lock(b.mutex);
+  b.changed.wait(lock, [&] { return !b.keys.empty() || quit::Requested(); });
+  if (b.keys.empty()) return std::nullopt;
+  return PopLocked(b);
+}
+
+void WakeWaiters() {
+  Buffer& b = TheBuffer();
+  // Taking the lock orders the wake-up after a waiter's look at the quit flag.
+  { std::lock_guard lock(b.mutex); }
+  b.changed.notify_all();
+}
+
+void Discard() {
+  Buffer& b = TheBuffer();
+  std::lock_guard lock(b.mutex);
+  b.keys.clear();
+}
+
+}  // namespace key_buffer

@@ -1,0 +1,27 @@
+// The feeding side of the keyboard buffer, for the backends. Bounded like a PC's key buffer:
+// when it is full, new keys are dropped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace key_buffer {
+
+inline constexpr std::size_t kCapacity = 32;  // keys; an extended key counts as one
+
+// A printable or control character.
+void PushKey(std::uint8_t code);
+// An extended key: 0 and then the scan code.
+void PushExtended(std::uint8_t scan_code);
+
+bool Empty();
+// The next byte, if any.
+std::optional<std::uint8_t> TryPop();
+// Waits until a byte is waiting or a quit is requested; returns the byte if one is waiting.
+std::optional<std::uint8_t> WaitPop();
+// Wakes every WaitPop, so that it can look at the quit flag again.
+void WakeWaiters();
+void Discard();
+
+}  // namespace key_buffer

@@ -1,0 +1,57 @@
+#include "platform/process.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/quit.h"
+
+namespace process {
+
+void Exit(int code) {
+  throw ExitRequest{code};
+}
+
+void RunTimeError(int number, std::source_location where) {
+  // A console that fails while the report is written would report again, without end.
+  static thread_local bool reporting = false;
+  if (reporting) Exit(number);
+  reporting = true;
+  graphics::Close();
+  const std::string report =
+      "Runtime error " + std::to_string(number) + " at " + RoutineName(where) + ".";
+  try {
+    console::Write(report);
+    console::EndLine();
+  } catch (const ExitRequest&) {
+    // The console itself failed: the report still reaches the player on the error stream.
+    std::fprintf(stderr, "%s\n", report.c_str());
+  }
+  reporting = false;
+  Exit(number);
+}
+
+int RunToExitCode(int (*game)()) {
+  try {
+    return game();
+  } catch (const ExitRequest& exit) {
+    return exit.code;
+  } catch (const quit::QuitRequest&) {
+    return 0;
+  }
+}
+
+std::string RoutineName(const std::source_location& where) {
+  // "void scores::LoadHighScores()" becomes "LoadHighScores".
+  std::string name = where.function_name();
+  const auto parameters = name.find('(');
+  if (parameters != std::string::npos) name.erase(parameters);
+  const auto space = name.find_last_of(' ');
+  if (space != std::string::npos) name.erase(0, space + 1);
+  const auto scope = name.rfind("::");
+  if (scope != std::string::npos) name.erase(0, scope + 2);
+  return name.empty() ? std::string("?") : name;
+}
+
+}  // namespace process

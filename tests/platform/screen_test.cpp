@@ -1,0 +1,199 @@
+#include "platform/screen.h"
+
+#include <SDL2_gfxPrimitives_font.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+Points LitPixels() {
+  Points lit;
+  for (int y = 0; y < screen::kHeight; ++y) {
+    for (int x = 0; x < screen::kWidth; ++x) {
+      if (screen::Pixel(x, y) != 0) lit.insert({x, y});
+    }
+  }
+  return lit;
+}
+
+Points Shifted(const Points& points, int dx, int dy) {
+  Points out;
+  for (const auto& [x, y] : points) out.insert({x + dx, y + dy});
+  return out;
+}
+
+Points Union(std::initializer_list<Points> parts) {
+  Points out;
+  for (const Points& part : parts) out.insert(part.begin(), part.end());
+  return out;
+}
+
+class ScreenTest : public FreshGame {};
+
+struct LineCase {
+  const char* name;
+  int x1, y1, x2, y2;
+  int shift_x, shift_y;  // direction of the two extra copies of a width-3 line
+};
+
+class WideLineTest : public ScreenTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(WideLineTest, IsTheThinLinePlusTwoShiftedCopies) {
+  const LineCase c = GetParam();
+  screen::SetColour(9);
+  screen::Line(c.x1, c.y1, c.x2, c.y2);
+  const Points thin = LitPixels();
+  EXPECT_TRUE(thin.count({c.x1, c.y1}) && thin.count({c.x2, c.y2})) << "both end points drawn";
+
+  screen::Clear();
+  screen::SetLineWidth(3);
+  screen::Line(c.x1, c.y1, c.x2, c.y2);
+  EXPECT_EQ(LitPixels(), Union({thin, Shifted(thin, c.shift_x, c.shift_y),
+                                Shifted(thin, -c.shift_x, -c.shift_y)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, WideLineTest,
+                         ::testing::Values(LineCase{"horizontal", 100, 50, 120, 50, 0, 1},
+                                           LineCase{"horizontal_backwards", 120, 50, 100, 50, 0, 1},
+                                           LineCase{"vertical", 30, 10, 30, 40, 1, 0},
+                                           LineCase{"vertical_upwards", 30, 40, 30, 10, 1, 0},
+                                           LineCase{"diagonal_square", 10, 10, 30, 30, 0, 1},
+                                           LineCase{"steep", 10, 10, 15, 40, 1, 0},
+                                           LineCase{"shallow", 10, 10, 40, 15, 0, 1},
+                                           LineCase{"single_point", 7, 7, 7, 7, 0, 1}),
+                         [](const ::testing::TestParamInfo<LineCase>& line) {
+                           return std::string(line.param.name);
+                         });
+
+TEST_F(ScreenTest, ThinLineCoversEveryStepOfItsLongerAxis) {
+  screen::SetColour(1);
+  screen::Line(10, 10, 40, 15);
+  const Points lit = LitPixels();
+  EXPECT_EQ(lit.size(), 31u);
+  for (int x = 10; x <= 40; ++x) {
+    int per_column = 0;
+    for (int y = 10; y <= 15; ++y) per_column += lit.count({x, y}) ? 1 : 0;
+    EXPECT_EQ(per_column, 1) << "x " << x;
+  }
+}
+
+TEST_F(ScreenTest, RelativeLineLeavesThePenAtItsEnd) {
+  screen::SetColour(4);
+  screen::MoveTo(100, 100);
+  screen::LineRel(10, 0);
+  screen::LineRel(0, 5);
+  screen::LineRel(-3, 0);
+  EXPECT_EQ(screen::Pixel(110, 100), 4);
+  EXPECT_EQ(screen::Pixel(110, 105), 4);
+  EXPECT_EQ(screen::Pixel(107, 105), 4);
+  EXPECT_EQ(screen::Pixel(106, 105), 0);
+  EXPECT_EQ(LitPixels().size(), 11u + 5u + 3u);
+}
+
+TEST_F(ScreenTest, PixelReadGivesTheLastColourDrawnAndClearEmptiesAll) {
+  screen::SetColour(12);
+  screen::Line(5, 5, 5, 5);
+  EXPECT_EQ(screen::Pixel(5, 5), 12);
+  screen::SetColour(3);
+  screen::Line(5, 5, 6, 5);
+  EXPECT_EQ(screen::Pixel(5, 5), 3);
+  screen::SetColour(0);
+  screen::Line(5, 5, 5, 5);
+  EXPECT_EQ(screen::Pixel(5, 5), 0);
+  EXPECT_EQ(screen::Pixel(6, 5), 3);
+  screen::Clear();
+  EXPECT_TRUE(LitPixels().empty());
+}
+
+TEST_F(ScreenTest, DrawingOffTheScreenIsClippedAndReadsGiveZero) {
+  screen::SetColour(14);
+  screen::SetLineWidth(3);
+  screen::Line(-10, 0, 700, 0);
+  screen::Line(639, -5, 639, 600);
+  for (const auto& [x, y] : LitPixels()) {
+    EXPECT_TRUE((y <= 1) || (x >= 638)) << x << "," << y;
+  }
+  EXPECT_EQ(screen::Pixel(0, 0), 14);
+  EXPECT_EQ(screen::Pixel(639, 479), 14);
+  EXPECT_EQ(screen::Pixel(-1, 0), 0);
+  EXPECT_EQ(screen::Pixel(640, 0), 0);
+  EXPECT_EQ(screen::Pixel(0, -1), 0);
+  EXPECT_EQ(screen::Pixel(0, 480), 0);
+}
+
+TEST_F(ScreenTest, TextDrawsTheFontBitsMagnifiedTwice) {
+  const std::string text = "Q\x84_";
+  screen::SetTextScale(2);
+  screen::SetColour(2);
+  screen::Text(50, 60, text);
+  Points expected;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char* glyph = &gfxPrimitivesFontdata[static_cast<unsigned char>(text[i]) * 8];
+    for (int row = 0; row < 8; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        if ((glyph[row] & (0x80 >> column)) == 0) continue;
+        const int x = 50 + 16 * static_cast<int>(i) + 2 * column;
+        const int y = 60 + 2 * row;
+        expected.insert({{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});
+      }
+    }
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(LitPixels(), expected);
+  for (const auto& [x, y] : expected) ASSERT_EQ(screen::Pixel(x, y), 2);
+}
+
+TEST_F(ScreenTest, TextDrawnAgainInBlackRemovesItAndSparesTheRest) {
+  screen::SetTextScale(2);
+  screen::SetColour(7);
+  screen::Line(0, 70, 639, 70);  // crosses the text
+  const Points before = LitPixels();
+  screen::SetColour(14);
+  screen::Text(0, 62, "ANOTHER (Y/N)");
+  screen::SetColour(0);
+  screen::Text(0, 62, "ANOTHER (Y/N)");
+  const Points after = LitPixels();
+  for (const auto& point : after) EXPECT_TRUE(before.count(point));
+  EXPECT_LT(after.size(), before.size()) << "the text's own pixels on the line are black now";
+  screen::Clear();
+  screen::Text(0, 62, "ANOTHER (Y/N)");
+  EXPECT_TRUE(LitPixels().empty()) << "black text on black changes nothing";
+}
+
+TEST_F(ScreenTest, CountsAndChangesFollowTheDrawing) {
+  const std::uint64_t changes = screen::ChangeCount();
+  screen::MoveTo(1, 1);
+  screen::SetColour(5);
+  EXPECT_EQ(screen::ChangeCount(), changes) << "a pen move or a colour changes no pixel";
+  screen::LineRel(3, 0);
+  screen::Text(0, 0, "A");
+  screen::Clear();
+  const screen::Counts counts = screen::OperationCounts();
+  EXPECT_EQ(counts.moves, 1u);
+  EXPECT_EQ(counts.lines, 1u);
+  EXPECT_EQ(counts.texts, 1u);
+  EXPECT_EQ(counts.clears, 1u);
+  EXPECT_EQ(screen::ChangeCount(), changes + 3);
+}
+
+TEST_F(ScreenTest, CopyIfChangedCopiesOnlyAfterAChange) {
+  screen::Pixels copy{};
+  std::uint64_t seen = 0;
+  screen::SetColour(6);
+  screen::Line(2, 3, 2, 3);
+  ASSERT_TRUE(screen::CopyIfChanged(seen, copy));
+  EXPECT_EQ(copy[3 * screen::kWidth + 2], 6);
+  EXPECT_FALSE(screen::CopyIfChanged(seen, copy));
+  screen::Line(4, 3, 4, 3);
+  EXPECT_TRUE(screen::CopyIfChanged(seen, copy));
+  EXPECT_EQ(copy[3 * screen::kWidth + 4], 6);
+}
+
+}  // namespace
