@@ -20,7 +20,7 @@ void RunTimeError(int number, std::source_location where) {
   reporting = true;
   graphics::Close();
   const std::string report =
-      "Runtime error " + std::to_string(number) + " at " + RoutineName(where) + ".";
+      "Runtime error " + std::to_string(number) + " at " + RoutineName(where.function_name()) + ".";
   try {
     console::Write(report);
     console::EndLine();
@@ -42,9 +42,8 @@ int RunToExitCode(int (*game)()) {
   }
 }
 
-std::string RoutineName(const std::source_location& where) {
-  // "void scores::LoadHighScores()" becomes "LoadHighScores".
-  std::string name = where.function_name();
+std::string RoutineName(std::string_view function_name) {
+  std::string name(function_name);
   const auto parameters = name.find('(');
   if (parameters != std::string::npos) name.erase(parameters);
   const auto space = name.find_last_of(' ');

@@ -3,6 +3,7 @@
 
 #include <source_location>
 #include <string>
+#include <string_view>
 
 namespace process {
 
@@ -22,7 +23,8 @@ struct ExitRequest {
 // quit request that reached the top.
 int RunToExitCode(int (*game)());
 
-// The bare routine name of a source location ("LoadHighScores").
-std::string RoutineName(const std::source_location& where);
+// The bare routine name in a compiler's function name ("void LoadHighScores()" gives
+// "LoadHighScores").
+std::string RoutineName(std::string_view function_name);
 
 }  // namespace process

@@ -1,0 +1,70 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/graphics.h"
+#include "platform/quit.h"
+
+namespace {
+
+class ProcessTest : public FreshGame {};
+
+void LoadHighScoresStandIn() {
+  process::RunTimeError(100);
+}
+
+TEST_F(ProcessTest, RunTimeErrorReportsTheNumberAndTheRoutineThenExitsWithTheNumber) {
+  graphics::Open();
+  ASSERT_TRUE(headless::GraphicsOpen());
+  try {
+    LoadHighScoresStandIn();
+    FAIL() << "RunTimeError returned";
+  } catch (const process::ExitRequest& exit) {
+    EXPECT_EQ(exit.code, 100);
+  }
+  EXPECT_FALSE(headless::GraphicsOpen()) << "the window closes before the report";
+  EXPECT_EQ(headless::ConsoleText(), "Runtime error 100 at LoadHighScoresStandIn.\n");
+}
+
+TEST_F(ProcessTest, ABrokenConsoleStillEndsWithTheFirstErrorsNumber) {
+  headless::FailConsole(29);
+  try {
+    process::RunTimeError(101);
+    FAIL() << "RunTimeError returned";
+  } catch (const process::ExitRequest& exit) {
+    EXPECT_EQ(exit.code, 101);
+  }
+}
+
+TEST(RoutineNameTest, KeepsTheBareNameOfTheRoutine) {
+  struct Case {
+    const char* function_name;
+    const char* routine;
+  };
+  for (const Case& c :
+       {Case{"void LoadHighScores()", "LoadHighScores"},
+        Case{"void scores::SaveHighScores()", "SaveHighScores"},
+        Case{"bool CellIsEmpty(int16_t, int16_t)", "CellIsEmpty"},
+        Case{"std::uint8_t keyboard::ReadKey()", "ReadKey"}, Case{"main", "main"}}) {
+    EXPECT_EQ(process::RoutineName(c.function_name), c.routine) << c.function_name;
+  }
+}
+
+int ReturnsSeven() {
+  return 7;
+}
+int ExitsWithThree() {
+  process::Exit(3);
+}
+int Quits() {
+  throw quit::QuitRequest{};
+}
+
+TEST(RunToExitCodeTest, TurnsEveryWayOutIntoAnExitCode) {
+  EXPECT_EQ(process::RunToExitCode(ReturnsSeven), 7);
+  EXPECT_EQ(process::RunToExitCode(ExitsWithThree), 3);
+  EXPECT_EQ(process::RunToExitCode(Quits), 0);
+}
+
+}  // namespace
