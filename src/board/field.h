@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// A cell right of the well where nothing else is drawn: erasing it changes nothing on the screen,
+// so the moves erase it to give every step the same number of glyph drawings.
+inline constexpr std::int16_t kPadCellColumn = 14;
+inline constexpr std::int16_t kPadCellRow = 4;
+
 // Draws the cell figure in the colour of the current PieceState.
 void DrawCell(std::int16_t column, std::int16_t row);
 // The same figure in black.

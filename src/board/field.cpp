@@ -1,0 +1,62 @@
+#include "board/field.h"
+
+#include <array>
+
+#include "game_state.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr int kCellPitch = 20;
+constexpr int kOriginLeft = 242;  // cell (0, 0)
+constexpr int kOriginTop = 2;
+// On the centre line of the glyph's first segment, so every drawn colour shows there.
+constexpr int kProbeRight = 6;
+
+struct Segment {
+  int dx;
+  int dy;
+};
+
+// A square spiral that winds clockwise inward from the cell origin.
+constexpr std::array<Segment, 11> kCellGlyph{{
+    {17, 0},
+    {0, 17},
+    {-17, 0},
+    {0, -14},
+    {14, 0},
+    {0, 11},
+    {-11, 0},
+    {0, -8},
+    {8, 0},
+    {0, 5},
+    {-5, 0},
+}};
+
+int OriginX(std::int16_t column) {
+  return kCellPitch * column + kOriginLeft;
+}
+int OriginY(std::int16_t row) {
+  return kCellPitch * row + kOriginTop;
+}
+
+void DrawCellGlyph(std::int16_t column, std::int16_t row) {
+  screen::MoveTo(OriginX(column), OriginY(row));
+  for (const Segment& segment : kCellGlyph) screen::LineRel(segment.dx, segment.dy);
+}
+
+}  // namespace
+
+void DrawCell(std::int16_t column, std::int16_t row) {
+  screen::SetColour(Game.PieceColours[Game.PieceState]);
+  DrawCellGlyph(column, row);
+}
+
+void EraseCell(std::int16_t column, std::int16_t row) {
+  screen::SetColour(0);
+  DrawCellGlyph(column, row);
+}
+
+bool CellIsEmpty(std::int16_t column, std::int16_t row) {
+  return screen::Pixel(OriginX(column) + kProbeRight, OriginY(row)) == 0;
+}

@@ -1,0 +1,80 @@
+#include "board/rows.h"
+
+#include <cstdint>
+
+#include "board/field.h"
+#include "decimal.h"
+#include "game/timing.h"
+#include "game_state.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+namespace {
+
+constexpr std::int16_t kLastColumn = 10;
+// Rows 0 and 1 are never swept, and above the full row nothing moves down: it is wiped.
+constexpr std::int16_t kTopSweptRow = 2;
+// The rows tested reach at most this far above the landed piece's bottom.
+constexpr int kScanReach = 4;
+constexpr double kSpeedUp = 0.985;
+constexpr int kClearToneHertz = 1194;
+constexpr int kScoreX = 30;
+constexpr int kScoreY = 380;
+constexpr int kScoreColour = 7;
+
+// Stops at the first empty cell.
+bool RowIsFull(std::int16_t row) {
+  for (std::int16_t column = 0; column <= kLastColumn; ++column) {
+    if (CellIsEmpty(column, row)) return false;
+  }
+  return true;
+}
+
+// Every occupied cell from the full row up to row 2 is erased; the k-th one pays k x Level.
+void Sweep(std::int16_t full_row) {
+  std::int16_t price = Game.Level;
+  for (std::int16_t row = full_row; row >= kTopSweptRow; --row) {
+    for (std::int16_t column = 0; column <= kLastColumn; ++column) {
+      if (CellIsEmpty(column, row)) continue;
+      EraseCell(column, row);
+      Game.Score += price;
+      price = static_cast<std::int16_t>(price + Game.Level);
+    }
+  }
+}
+
+void SoundClearing() {
+  if (Game.SoundOn) speaker::Sound(kClearToneHertz);
+  Delay(Game.CalibrationUnits * 3);
+  speaker::NoSound();
+  Delay(Game.CalibrationUnits);
+}
+
+// The only place where the score is shown during play; the old number is blackened first.
+void RedrawScore() {
+  screen::SetColour(0);
+  screen::Text(kScoreX, kScoreY, Game.ScoreText.View());
+  Game.ScoreText.Assign(DecimalText(Game.Score).View());
+  screen::SetColour(kScoreColour);
+  screen::Text(kScoreX, kScoreY, Game.ScoreText.View());
+}
+
+}  // namespace
+
+void ClearCompletedRows() {
+  // The rows at and just above the landed piece, lowest first; at most one full row is handled.
+  // Row 2 is tested only as the bottom of a flat bar that never left it, and then the scan goes
+  // on to rows 1 and 0 but never leaves the screen.
+  std::int16_t row = Game.PieceBottom;
+  for (;;) {
+    if (RowIsFull(row)) {
+      Sweep(row);  // nothing to sweep for a full row 1 or 0, but it still speeds up and sounds
+      SetSpeedValue(Game.SpeedValue * kSpeedUp);
+      SoundClearing();
+      break;
+    }
+    --row;
+    if (row == kTopSweptRow || row < Game.PieceBottom - kScanReach || row < 0) break;
+  }
+  RedrawScore();
+}
