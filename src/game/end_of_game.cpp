@@ -1,0 +1,14 @@
+#include "game/flow.h"
+#include "game/timing.h"
+#include "game/tone.h"
+#include "game_state.h"
+#include "scores/listings.h"
+
+void EndOfGame() {
+  Delay(Game.CalibrationUnits * 12);
+  SoundedPause(456, Game.CalibrationUnits * 50);
+  SoundedPause(228, Game.CalibrationUnits * 50);
+  CheckHighScore();
+  ++Game.GamesPlayed;
+  if (Game.Qualified) ShowHighScores();
+}

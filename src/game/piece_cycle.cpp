@@ -1,0 +1,47 @@
+#include "board/controls.h"
+#include "board/moves.h"
+#include "board/rows.h"
+#include "board/spawn.h"
+#include "game/flow.h"
+#include "game/timing.h"
+#include "game/tone.h"
+#include "game_state.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr std::int16_t kBottomRow = 22;
+
+// Keys typed while a piece was not under control must not steer the next one.
+void DiscardKeys() {
+  while (keyboard::KeyPressed()) Game.LastKey = keyboard::ReadKey();
+}
+
+// Pause, the player's turn, one row down; until the piece rests or the game ends.
+void Fall() {
+  do {
+    Game.Landed = false;
+    const auto steps = static_cast<std::int16_t>(Game.StepDelay + 1);
+    Delay(steps * Game.CalibrationUnits * 3);
+    HandleKeys();
+    DropOneRow();
+  } while (!Game.GameOver && !Game.Landed);
+}
+
+}  // namespace
+
+void PlayPieces() {
+  do {
+    PrepareNextPiece();
+    PlacePiece();
+    // Every piece pays; the faster the fall, the more.
+    Game.Score += 110 - Game.StepDelay;
+    DiscardKeys();
+    Fall();
+    // On the floor the piece may still be slid or turned into a gap.
+    if (Game.PieceBottom == kBottomRow) HandleKeys();
+    SoundedPause(200, Game.CalibrationUnits * 3);
+    ClearCompletedRows();
+    DiscardKeys();
+  } while (!Game.GameOver);
+}

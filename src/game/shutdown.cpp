@@ -1,0 +1,38 @@
+#include "game/flow.h"
+#include "game_state.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/quit.h"
+#include "scores/high_scores.h"
+#include "scores/listings.h"
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+
+void AwaitEnter() {
+  try {
+    do {
+      Game.LastKey = keyboard::ReadKey();
+    } while (Game.LastKey != kEnter);
+  } catch (const quit::QuitRequest&) {
+    // Quitting here is the same as pressing Enter.
+  }
+}
+
+}  // namespace
+
+void ShutDown() {
+  graphics::Close();
+  SaveHighScores();
+  ShowFarewell();
+  console::EndLine();
+  console::Write("Mail feedback to :   " QUINTAR_CONTACT);
+  console::EndLine();
+  console::EndLine();
+  console::Write("  PRESS ENTER ");
+  console::EndLine();
+  // A player who quit has left already and is not asked to press Enter.
+  if (!quit::Requested()) AwaitEnter();
+}

@@ -1,0 +1,24 @@
+#include "board/pieces.h"
+#include "game/flow.h"
+#include "game/program.h"
+#include "game/prompts.h"
+#include "game/timing.h"
+#include "game_state.h"
+#include "platform/graphics.h"
+#include "platform/rng.h"
+#include "scores/high_scores.h"
+
+void StartUp() {
+  rng::SeedFromClock();
+  Game.SoundOn = true;
+  if (graphics::RegisterDriver() < 0) GraphicsFailure("EGA/VGA");
+  ShowIntro();
+  Game.ShowNext = true;
+  LoadHighScores();
+  CalibrateSpeed();
+  Game.NextKind = static_cast<std::int16_t>(rng::Below(9) + 1);
+  Game.GamesPlayed = 0;
+  InitPieceColours();
+  AskLevel();
+  OpenGraphics();
+}
