@@ -1,0 +1,84 @@
+#include "scores/name_entry.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "game_state.h"
+#include "platform/keyboard.h"
+#include "platform/quit.h"
+#include "platform/screen.h"
+#include "short_string.h"
+
+namespace {
+
+constexpr std::uint8_t kEnter = 13;
+constexpr int kNameColour = 2;
+constexpr std::string_view kEmptyField = "__________";
+
+// Letters, the blank, the full stop and the Nordic letters ä å ö Ä Å Ö of code page 437.
+bool Accepted(std::uint8_t key) {
+  switch (key) {
+    case ' ':
+    case '.':
+    case 0x84:
+    case 0x86:
+    case 0x94:
+    case 0x8E:
+    case 0x8F:
+    case 0x99:
+      return true;
+    default:
+      return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+  }
+}
+
+// The start of a pass: a clean screen, the hint once a key has been rejected, no old keys.
+void DrawEntryScreen(bool rejected, const ShortString<10>& field) {
+  screen::Clear();
+  screen::SetColour(kNameColour);
+  if (rejected) {
+    screen::Text(50, 200, "  Use only letters, ' ' or '.' ");
+    screen::Text(50, 230, "( A. Norden / Bo Landsky / R.D.Q. )");
+  }
+  while (keyboard::KeyPressed()) keyboard::ReadKey();
+  screen::Text(230, 70, "Your name?");
+  screen::Text(230, 100, field.View());
+}
+
+}  // namespace
+
+void EnterName(std::int16_t rank) {
+  ShortString<10> field(kEmptyField);
+  bool rejected = false;
+  try {
+    bool finished = false;
+    while (!finished) {
+      field = kEmptyField;
+      DrawEntryScreen(rejected, field);
+      std::int16_t keystrokes = 0;
+      for (;;) {
+        const std::uint8_t key = keyboard::ReadKey();
+        ++keystrokes;
+        if (key != kEnter) {
+          if (!Accepted(key)) {
+            rejected = true;
+            break;
+          }
+          field.chars[keystrokes - 1] = static_cast<char>(key);
+        }
+        screen::Text(230, 100, field.View());
+        if (key == kEnter || keystrokes == 10) {
+          finished = true;
+          break;
+        }
+      }
+    }
+  } catch (const quit::QuitRequest&) {
+    // Leaving the game ends the entry with what this pass has typed so far.
+  }
+  std::replace(field.chars.begin(), field.chars.end(), '_', '.');
+  for (int k = 10; k > rank; --k) Game.HighScoreTable[k] = Game.HighScoreTable[k - 1];
+  Game.HighScoreTable[rank] = {field, Game.Score};
+  Game.Qualified = true;
+  screen::Clear();
+}
