@@ -3,7 +3,9 @@
 #include <SDL2_gfxPrimitives_font.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -194,6 +196,36 @@ TEST_F(ScreenTest, CopyIfChangedCopiesOnlyAfterAChange) {
   screen::Line(4, 3, 4, 3);
   EXPECT_TRUE(screen::CopyIfChanged(seen, copy));
   EXPECT_EQ(copy[3 * screen::kWidth + 4], 6);
+}
+
+// The window presents from the main thread while the game draws on its own; the sanitizer
+// builds see every access.
+TEST_F(ScreenTest, ThePresenterCanCopyWhileTheGameDraws) {
+  std::atomic<bool> drawing{true};
+  std::thread game([&] {
+    screen::SetLineWidth(3);
+    for (int i = 0; i < 2000; ++i) {
+      screen::SetColour(1 + i % 15);
+      screen::MoveTo(242 + 20 * (i % 11), 2 + 20 * (i % 23));
+      screen::LineRel(17, 0);
+      screen::LineRel(0, 17);
+      (void)screen::Pixel(248, 2);
+    }
+    drawing = false;
+  });
+  screen::Pixels copy{};
+  std::uint64_t seen = 0;
+  int copies = 0;
+  while (drawing) copies += screen::CopyIfChanged(seen, copy) ? 1 : 0;
+  game.join();
+  screen::CopyIfChanged(seen, copy);
+  EXPECT_GT(copies, 0);
+  for (int y = 0; y < screen::kHeight; ++y) {
+    for (int x = 0; x < screen::kWidth; ++x) {
+      ASSERT_EQ(copy[static_cast<std::size_t>(y * screen::kWidth + x)], screen::Pixel(x, y))
+          << "the last copy is the last picture";
+    }
+  }
 }
 
 }  // namespace
