@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "fixture.h"
+#include "game/prompts.h"
+#include "game/timing.h"
+#include "game_test_support.h"
+
+namespace {
+
+class CalibrateSpeedTest : public FreshGame {
+ protected:
+  // The measured loop runs 6,000,000 iterations; it takes `hundredths` when each costs this.
+  static void LoopTakes(double hundredths) {
+    headless::SetMicrosecondsPerIteration(hundredths * 10000 / 6'000'000);
+  }
+};
+
+TEST_F(CalibrateSpeedTest, WritesTheLoadingLineBelowTheGreetingInLightGrey) {
+  LoopTakes(1.5);
+  ShowIntro();
+  const std::size_t greeting_runs = headless::ConsoleRuns().size();
+  CalibrateSpeed();
+  const std::vector<headless::ConsoleRun> runs = headless::ConsoleRuns();
+  ASSERT_EQ(runs.size(), greeting_runs + 1);
+  EXPECT_EQ(runs.back().colour, 7);
+  EXPECT_EQ(runs.back().text, "\n                  Loading, loading, loading ... DONE\n");
+}
+
+TEST_F(CalibrateSpeedTest, TimesTheLoopOnceTheProcessorHasRunItOnce) {
+  LoopTakes(1.5);
+  CalibrateSpeed();
+  EXPECT_EQ(BusyRuns(), (std::vector<BusyRun>{{3000, 2000}, {3000, 2000}}));
+}
+
+struct MeasurementCase {
+  double hundredths;
+  std::int32_t units;
+};
+
+class MeasurementTest : public CalibrateSpeedTest,
+                        public ::testing::WithParamInterface<MeasurementCase> {};
+
+TEST_P(MeasurementTest, UnitsAre930PerHundredthRoundedHalvesAwayFromZero) {
+  LoopTakes(GetParam().hundredths);
+  CalibrateSpeed();
+  EXPECT_EQ(Game.CalibrationUnits, GetParam().units);
+}
+
+INSTANTIATE_TEST_SUITE_P(Measurements, MeasurementTest,
+                         ::testing::Values(
+                             // Today's machines: the loop takes a hundredth or two, measured to the
+                             // microsecond, so neighbouring measurements give neighbouring units.
+                             MeasurementCase{1.5, 620}, MeasurementCase{1.49, 624},
+                             MeasurementCase{1.51, 616}, MeasurementCase{1, 930},
+                             MeasurementCase{2, 465}, MeasurementCase{0.1, 9300},
+                             // Slow machines: the unit grows coarse and then vanishes.
+                             MeasurementCase{310, 3}, MeasurementCase{620, 2},
+                             MeasurementCase{621, 1}, MeasurementCase{1860, 1},
+                             MeasurementCase{1861, 0}, MeasurementCase{5000, 0}));
+
+}  // namespace
