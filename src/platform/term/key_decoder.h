@@ -1,0 +1,345 @@
+// Turns the bytes a terminal sends for key presses into the keys of the PC keyboard: UTF-8
+// characters into their code page 437 codes, and the escape sequences of the cursor and function
+// keys (as xterm, the VT220 family, the Linux console and rxvt send them) into extended keys.
+//
+// Pure and bounded: a handful of scalars of state whatever the input, so that no byte stream can
+// make it grow, and an unknown sequence is swallowed whole instead of leaking its bytes as keys.
+// It lives in a header so that the tests and the fuzzer use exactly the code the program runs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/cp437.h"
+
+namespace term {
+
+struct Key {
+  std::uint8_t code = 0;  // the character, or the scan code of an extended key
+  bool extended = false;
+
+  static constexpr Key Plain(std::uint8_t code) { return {code, false}; }
+  static constexpr Key Extended(std::uint8_t scan_code) { return {scan_code, true}; }
+  friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+namespace scan {
+inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr std::uint8_t kHome = 71;
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kPageUp = 73;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kEnd = 79;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kPageDown = 81;
+inline constexpr std::uint8_t kInsert = 82;
+inline constexpr std::uint8_t kDelete = 83;
+}  // namespace scan
+
+// The keys one byte completes: at most two (an ESC that turned out to stand alone, and the key
+// of the byte after it).
+class Keys {
+ public:
+  void Add(Key key) { keys_[count_++] = key; }
+  const Key* begin() const { return keys_.data(); }
+  const Key* end() const { return keys_.data() + count_; }
+  std::size_t size() const { return count_; }
+
+ private:
+  std::array<Key, 2> keys_{};
+  std::size_t count_ = 0;
+};
+
+class KeyDecoder {
+ public:
+  // How long a lone ESC waits for the rest of a sequence before it counts as the ESC key.
+  static constexpr int kEscapeWaitMilliseconds = 50;
+
+  Keys Feed(std::uint8_t byte) {
+    Keys keys;
+    const bool after_cr = after_cr_;
+    after_cr_ = false;
+    switch (state_) {
+      case State::kGround:
+        Ground(byte, after_cr, keys);
+        break;
+      case State::kEscape:
+        Escape(byte, after_cr, keys);
+        break;
+      case State::kCsi:
+        Csi(byte, keys);
+        break;
+      case State::kLinuxFunction:
+        LinuxFunction(byte, keys);
+        break;
+      case State::kSs3:
+        Ss3(byte, keys);
+        break;
+      case State::kUtf8:
+        Utf8(byte, after_cr, keys);
+        break;
+    }
+    return keys;
+  }
+
+  // True while a started sequence waits for more bytes: the reader then waits no longer than
+  // kEscapeWaitMilliseconds before calling Timeout.
+  bool Pending() const { return state_ != State::kGround; }
+
+  // No byte came in time: a lone ESC is the ESC key; any other unfinished sequence is dropped.
+  Keys Timeout() {
+    Keys keys;
+    if (state_ == State::kEscape) keys.Add(Key::Plain(kEsc));
+    state_ = State::kGround;
+    return keys;
+  }
+
+ private:
+  enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kUtf8 };
+
+  static constexpr std::uint8_t kEsc = 27;
+  static constexpr std::uint8_t kEnter = 13;
+  static constexpr std::uint8_t kBackspace = 8;
+  static constexpr int kParameterLimit = 1000;  // any larger number names no key anyway
+
+  void Ground(std::uint8_t byte, bool after_cr, Keys& keys) {
+    if (byte >= 0x80) {
+      StartUtf8(byte);
+      return;
+    }
+    switch (byte) {
+      case kEsc:
+        state_ = State::kEscape;
+        return;
+      case '\r':
+        after_cr_ = true;
+        keys.Add(Key::Plain(kEnter));
+        return;
+      case '\n':
+        // The LF of a CR LF line end belongs to the Enter of its CR.
+        if (!after_cr) keys.Add(Key::Plain(kEnter));
+        return;
+      case 0x7F:
+      case kBackspace:
+        keys.Add(Key::Plain(kBackspace));
+        return;
+      case 0:
+        // A zero would announce an extended key that never follows.
+        return;
+      default:
+        keys.Add(Key::Plain(byte));
+    }
+  }
+
+  void Escape(std::uint8_t byte, bool after_cr, Keys& keys) {
+    if (byte == '[' || byte == 'O') {
+      StartSequence(byte == '[' ? State::kCsi : State::kSs3);
+      return;
+    }
+    // The ESC stood alone, typed just before this byte (or as the Alt prefix of it).
+    keys.Add(Key::Plain(kEsc));
+    state_ = State::kGround;
+    Ground(byte, after_cr, keys);
+  }
+
+  void StartSequence(State state) {
+    state_ = state;
+    parameter_ = 0;
+    in_first_parameter_ = true;
+    parameter_bytes_ = false;
+    foreign_ = false;
+  }
+
+  // Parameter bytes: digits and ';'. Only the first number matters; the ones after it are the
+  // modifiers of xterm (1;5A for Ctrl+Up), which are ignored.
+  bool Parameter(std::uint8_t byte) {
+    if (byte >= '0' && byte <= '9') {
+      if (in_first_parameter_ && parameter_ < kParameterLimit) {
+        parameter_ = parameter_ * 10 + (byte - '0');
+      }
+    } else if (byte == ';') {
+      in_first_parameter_ = false;
+    } else if (byte >= 0x20 && byte <= 0x3F) {
+      foreign_ = true;  // private markers and intermediates: mouse reports and the like
+    } else {
+      return false;
+    }
+    parameter_bytes_ = true;
+    return true;
+  }
+
+  // A byte that cannot continue a sequence ends it unread; an ESC starts the next one.
+  void Abort(std::uint8_t byte) { state_ = byte == kEsc ? State::kEscape : State::kGround; }
+
+  void Csi(std::uint8_t byte, Keys& keys) {
+    if (byte == '[' && !parameter_bytes_) {
+      state_ = State::kLinuxFunction;
+      return;
+    }
+    // rxvt ends its shifted editing keys with '$', an intermediate byte elsewhere.
+    if (byte == '$' && !foreign_) {
+      Finish(TildeKey(), keys);
+      return;
+    }
+    if (Parameter(byte)) return;
+    if (byte < 0x40 || byte > 0x7E) {
+      Abort(byte);
+      return;
+    }
+    if (foreign_) {
+      Finish(0, keys);
+      return;
+    }
+    switch (byte) {
+      case '~':  // VT220 and xterm
+      case '^':  // rxvt: with Ctrl
+      case '@':  // rxvt: with Ctrl and Shift
+        Finish(TildeKey(), keys);
+        return;
+      case 'P':
+      case 'Q':
+      case 'R':
+      case 'S':  // xterm's F1 to F4 with a modifier
+        Finish(FunctionKey(byte - 'P'), keys);
+        return;
+      default:
+        Finish(CursorKey(byte), keys);
+    }
+  }
+
+  void Ss3(std::uint8_t byte, Keys& keys) {
+    if (Parameter(byte)) return;
+    if (byte < 0x40 || byte > 0x7E) {
+      Abort(byte);
+      return;
+    }
+    if (!foreign_ && byte >= 'P' && byte <= 'S') {
+      Finish(FunctionKey(byte - 'P'), keys);
+      return;
+    }
+    Finish(foreign_ ? 0 : CursorKey(byte), keys);
+  }
+
+  void LinuxFunction(std::uint8_t byte, Keys& keys) {
+    if (byte >= 'A' && byte <= 'E') {
+      Finish(FunctionKey(byte - 'A'), keys);
+    } else if (byte >= 0x40 && byte <= 0x7E) {
+      Finish(0, keys);
+    } else {
+      Abort(byte);
+    }
+  }
+
+  // F1 is number 0.
+  static std::uint8_t FunctionKey(int number) {
+    return static_cast<std::uint8_t>(scan::kF1 + number);
+  }
+
+  // The final letters of the cursor keys; rxvt sends the lower-case ones with Shift or Ctrl.
+  static std::uint8_t CursorKey(std::uint8_t final_byte) {
+    switch (final_byte) {
+      case 'A':
+      case 'a':
+        return scan::kUp;
+      case 'B':
+      case 'b':
+        return scan::kDown;
+      case 'C':
+      case 'c':
+        return scan::kRight;
+      case 'D':
+      case 'd':
+        return scan::kLeft;
+      case 'H':
+        return scan::kHome;
+      case 'F':
+        return scan::kEnd;
+      default:
+        return 0;
+    }
+  }
+
+  // The numbered keys of the VT220 family: CSI number ~.
+  std::uint8_t TildeKey() const {
+    if (foreign_) return 0;
+    switch (parameter_) {
+      case 1:
+      case 7:  // rxvt
+        return scan::kHome;
+      case 2:
+        return scan::kInsert;
+      case 3:
+        return scan::kDelete;
+      case 4:
+      case 8:  // rxvt
+        return scan::kEnd;
+      case 5:
+        return scan::kPageUp;
+      case 6:
+        return scan::kPageDown;
+      default:
+        break;
+    }
+    // F1 to F5 are 11 to 15, F6 to F10 are 17 to 21.
+    if (parameter_ >= 11 && parameter_ <= 15) return FunctionKey(parameter_ - 11);
+    if (parameter_ >= 17 && parameter_ <= 21) return FunctionKey(parameter_ - 17 + 5);
+    return 0;
+  }
+
+  // The sequence is complete; scan code 0 means it names no key of ours.
+  void Finish(std::uint8_t scan_code, Keys& keys) {
+    state_ = State::kGround;
+    if (scan_code != 0) keys.Add(Key::Extended(scan_code));
+  }
+
+  void StartUtf8(std::uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      BeginUtf8(lead & 0x1Fu, 1, 0x80);
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      BeginUtf8(lead & 0x0Fu, 2, 0x800);
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      BeginUtf8(lead & 0x07u, 3, 0x10000);
+    }
+    // Anything else cannot start a character and is dropped.
+  }
+
+  void BeginUtf8(char32_t bits, int continuations, char32_t smallest) {
+    state_ = State::kUtf8;
+    code_point_ = bits;
+    continuations_ = continuations;
+    smallest_ = smallest;
+  }
+
+  void Utf8(std::uint8_t byte, bool after_cr, Keys& keys) {
+    if ((byte & 0xC0) != 0x80) {
+      // The character broke off: drop it, and read this byte afresh.
+      state_ = State::kGround;
+      Ground(byte, after_cr, keys);
+      return;
+    }
+    code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
+    if (--continuations_ > 0) return;
+    state_ = State::kGround;
+    const bool well_formed = code_point_ >= smallest_ && code_point_ <= 0x10FFFF &&
+                             !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
+    if (!well_formed) return;
+    // Characters outside code page 437 have no key and are dropped.
+    if (const auto code = cp437::FromCodePoint(code_point_)) keys.Add(Key::Plain(*code));
+  }
+
+  State state_ = State::kGround;
+  bool after_cr_ = false;
+
+  int parameter_ = 0;
+  bool in_first_parameter_ = true;
+  bool parameter_bytes_ = false;
+  bool foreign_ = false;
+
+  char32_t code_point_ = 0;
+  int continuations_ = 0;
+  char32_t smallest_ = 0;
+};
+
+}  // namespace term

@@ -1,0 +1,14 @@
+// Writing to the standard output without the C library's buffers, so that what the console
+// shows is on the terminal at once and a failure is known at the call that caused it.
+#pragma once
+
+#include <string_view>
+
+namespace stdout_writer {
+
+// Writes all of `bytes`; the result is 0 or the errno value of the failure.
+int WriteAll(std::string_view bytes);
+
+bool IsTerminal();
+
+}  // namespace stdout_writer

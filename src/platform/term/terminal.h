@@ -1,0 +1,29 @@
+// The terminal the game was started from, for the whole run: raw keys without echo, the signals
+// that ask the game to quit or suspend it, and the reader that feeds its keys to the key buffer.
+#pragma once
+
+namespace terminal {
+
+// First thing in the main thread, before any other thread exists: blocks the job-control and
+// quit signals so that every later thread inherits the mask and only our signal thread takes
+// them. When stdin is a terminal it goes into raw mode (no echo, no line editing; Ctrl+C and
+// Ctrl+Z still raise their signals; output still turns "\n" into a line end) until Stop.
+//
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT become a quit request. SIGTSTP gives the terminal back in
+// its own mode, stops the process, and on `fg` takes raw mode again.
+//
+// End of input: a terminal that vanished (hang-up, read error) is a quit request; a pipe or file
+// that ends just stops the reading.
+void Start();
+
+// Last thing in the main thread, after the game thread ended: stops the reader and the signal
+// thread, resets the colours, leaves the console on a fresh line and gives the terminal back in
+// exactly the mode it had. Runs by itself at exit and on an escaping exception when it was not
+// called.
+void Stop();
+
+// Starts the console on a fresh line, when text stands on the current one: for the return from
+// the graphics screen.
+void FreshLine();
+
+}  // namespace terminal
