@@ -1,0 +1,72 @@
+// High-score tests: a fresh game in an empty current directory, and hand-made file contents.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "fixture.h"
+#include "game_state.h"
+#include "platform/files.h"
+#include "scratch_directory.h"
+
+inline constexpr const char* kHighScoreFileName = "QUINTAR.HIS";
+
+// The table a run starts from when there is no file, as the player sees it.
+inline const std::array<std::pair<std::string_view, std::int32_t>, 10> kBuiltInTable{{
+    {"Bo Landsky", 90000},
+    {"Corvid....", 85000},
+    {"Sandy Frey", 80000},
+    {"Quintar...", 35000},
+    {"Quintar...", 30000},
+    {"Quintar...", 25000},
+    {"Quintar...", 20000},
+    {"Quintar...", 15000},
+    {"Quintar...", 10000},
+    {"Quintar...", 5000},
+}};
+
+// One 15-byte record: the length byte, ten name bytes (padded with `filler`), the score with its
+// least significant byte first.
+inline Bytes RecordBytes(std::uint8_t length, std::string_view name, std::int32_t score,
+                         std::uint8_t filler = 0) {
+  Bytes record{length};
+  for (std::size_t i = 0; i < 10; ++i) {
+    record.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : filler);
+  }
+  const auto bits = static_cast<std::uint32_t>(score);
+  for (int shift = 0; shift < 32; shift += 8)
+    record.push_back(static_cast<std::uint8_t>(bits >> shift));
+  return record;
+}
+
+inline Bytes Joined(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// The file a first run leaves behind.
+inline Bytes BuiltInFile() {
+  Bytes file;
+  for (const auto& [name, score] : kBuiltInTable) {
+    const Bytes record = RecordBytes(10, name, score);
+    file.insert(file.end(), record.begin(), record.end());
+  }
+  return file;
+}
+
+inline void SetTable(const std::array<std::pair<std::string_view, std::int32_t>, 10>& table) {
+  for (int rank = 1; rank <= 10; ++rank) {
+    Game.HighScoreTable[rank] = {table[rank - 1].first, table[rank - 1].second};
+  }
+}
+
+class HighScoreTest : public FreshGame {
+ protected:
+  void TearDown() override { files::Close(Game.HighScoreFile); }
+
+  ScratchDirectory directory_;
+};
