@@ -170,8 +170,12 @@ class KeyDecoder {
     return true;
   }
 
-  // A byte that cannot continue a sequence ends it unread; an ESC starts the next one.
-  void Abort(std::uint8_t byte) { state_ = byte == kEsc ? State::kEscape : State::kGround; }
+  // A byte that cannot continue a sequence (a control byte, an ESC, a character) breaks it off:
+  // the sequence is dropped and the byte read afresh.
+  void Abort(std::uint8_t byte, Keys& keys) {
+    state_ = State::kGround;
+    Ground(byte, false, keys);
+  }
 
   void Csi(std::uint8_t byte, Keys& keys) {
     if (byte == '[' && !parameter_bytes_) {
@@ -185,7 +189,7 @@ class KeyDecoder {
     }
     if (Parameter(byte)) return;
     if (byte < 0x40 || byte > 0x7E) {
-      Abort(byte);
+      Abort(byte, keys);
       return;
     }
     if (foreign_) {
@@ -212,7 +216,7 @@ class KeyDecoder {
   void Ss3(std::uint8_t byte, Keys& keys) {
     if (Parameter(byte)) return;
     if (byte < 0x40 || byte > 0x7E) {
-      Abort(byte);
+      Abort(byte, keys);
       return;
     }
     if (!foreign_ && byte >= 'P' && byte <= 'S') {
@@ -228,7 +232,7 @@ class KeyDecoder {
     } else if (byte >= 0x40 && byte <= 0x7E) {
       Finish(0, keys);
     } else {
-      Abort(byte);
+      Abort(byte, keys);
     }
   }
 

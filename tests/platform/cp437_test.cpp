@@ -1,0 +1,85 @@
+#include "platform/cp437.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A plain decoder, independent of the one under test, for reading back what ToUtf8 wrote.
+std::vector<char32_t> CodePoints(const std::string& utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+      cp = (cp << 6) | (static_cast<std::uint8_t>(utf8.at(i + k)) & 0x3F);
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(length);
+  }
+  return out;
+}
+
+struct Pair {
+  std::uint8_t code;
+  const char* utf8;
+};
+
+TEST(Cp437, KnownCharactersBothWays) {
+  const Pair pairs[] = {
+      {132, "ä"}, {134, "å"}, {148, "ö"}, {142, "Ä"}, {143, "Å"}, {153, "Ö"},
+      {'A', "A"}, {'~', "~"}, {1, "☺"},   {13, "♪"},  {27, "←"},  {31, "▼"},
+      {127, "⌂"}, {176, "░"}, {219, "█"}, {225, "ß"}, {254, "■"}, {255, "\u00a0"},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(int{pair.code});
+    EXPECT_EQ(cp437::ToUtf8(std::string(1, static_cast<char>(pair.code))), pair.utf8);
+    const std::vector<char32_t> cps = CodePoints(pair.utf8);
+    ASSERT_EQ(cps.size(), 1u);
+    EXPECT_EQ(cp437::FromCodePoint(cps[0]), pair.code);
+  }
+}
+
+TEST(Cp437, ZeroShowsAsBlank) {
+  EXPECT_EQ(cp437::ToUtf8(std::string(1, '\0')), " ");
+  EXPECT_EQ(cp437::FromCodePoint(U' '), ' ');
+}
+
+// No byte, whatever a file holds, becomes a character that could drive the terminal: no C0 or
+// C1 control and no DEL. And each byte has a character of its own, which maps back to it.
+TEST(Cp437, EveryByteBecomesOnePrintableCharacterThatMapsBack) {
+  for (int b = 0; b < 256; ++b) {
+    SCOPED_TRACE(b);
+    const std::vector<char32_t> cps =
+        CodePoints(cp437::ToUtf8(std::string(1, static_cast<char>(b))));
+    ASSERT_EQ(cps.size(), 1u);
+    const char32_t cp = cps[0];
+    EXPECT_GE(cp, U' ');
+    EXPECT_NE(cp, U'\x7f');
+    EXPECT_FALSE(cp >= 0x80 && cp < 0xA0);
+    if (b != 0) {
+      EXPECT_EQ(cp437::FromCodePoint(cp), b);
+    }
+  }
+}
+
+TEST(Cp437, ControlBytesInTextShowAsPictures) {
+  const std::string text = cp437::ToUtf8("Hi\x01\r\n\x1b[2J\x07\x7f");
+  EXPECT_EQ(text, "Hi☺♪◙←[2J•⌂");
+  for (const char c : text) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    EXPECT_TRUE(byte >= 0x20 && byte != 0x7f) << int{byte};
+  }
+}
+
+TEST(Cp437, CharactersOutsideTheCodePageHaveNoCode) {
+  for (const char32_t cp : {U'\u20ac', U'\U0001F600', U'\u0100', U'\0', U'\r', U'\x1b', U'\x7f'}) {
+    EXPECT_EQ(cp437::FromCodePoint(cp), std::nullopt) << static_cast<std::uint32_t>(cp);
+  }
+}
+
+}  // namespace
