@@ -48,7 +48,7 @@ void DrawEntryScreen(bool rejected, const ShortString<10>& field) {
 }  // namespace
 
 void EnterName(std::int16_t rank) {
-  ShortString<10> field(kEmptyField);
+  ShortString<10> field;
   bool rejected = false;
   try {
     bool finished = false;

@@ -38,6 +38,10 @@ struct OpenCase {
   int writing;  // the result of OpenForWriting
 };
 
+void PrintTo(const OpenCase& test, std::ostream* out) {
+  *out << test.title;
+}
+
 std::string Prepare(Place place) {
   switch (place) {
     case Place::kMissing:

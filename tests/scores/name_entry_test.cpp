@@ -62,6 +62,10 @@ struct NameCase {
   std::string_view name;
 };
 
+void PrintTo(const NameCase& test, std::ostream* out) {
+  *out << test.title;
+}
+
 class EnteredNameTest : public EnterNameTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(EnteredNameTest, StoresTheTypedCharactersFollowedByFullStops) {

@@ -89,6 +89,10 @@ struct RetryCase {
   int prompts;
 };
 
+void PrintTo(const RetryCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
 class ReadOnlyFileTest : public SaveHighScoresTest,
                          public ::testing::WithParamInterface<RetryCase> {};
 
