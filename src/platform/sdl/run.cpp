@@ -1,0 +1,74 @@
+#include "platform/run.h"
+
+#include <SDL.h>
+
+#include <exception>
+#include <thread>
+
+#include "platform/process.h"
+#include "platform/sdl/audio.h"
+#include "platform/sdl/frame_loop.h"
+#include "platform/sdl/graphics_service.h"
+#include "platform/sdl/main_thread.h"
+#include "platform/sdl/window.h"
+#include "platform/term/terminal.h"
+
+namespace {
+
+// SDL's own messages (the disk sound driver announces itself, for one) would land in the
+// player's terminal.
+void DiscardLogMessage(void*, int, SDL_LogPriority, const char*) {}
+
+// The main thread's work while the game runs: its requests, and while the window is open, the
+// window's events and frames.
+void ServeGame(sdl::Window& window) {
+  sdl::FrameLoop frames(window);
+  while (!sdl::GameHasEnded()) {
+    if (window.IsOpen()) {
+      frames.Turn();
+      if (const auto request = sdl::TakeRequest()) sdl::Answer(sdl::Serve(*request, window));
+      continue;
+    }
+    const auto request = sdl::WaitForRequest();
+    if (!request) return;
+    sdl::Answer(sdl::Serve(*request, window));
+    frames.Restart();
+  }
+}
+
+}  // namespace
+
+namespace platform {
+
+int Run(GameEntry game) {
+  terminal::Start();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_LogSetOutputFunction(DiscardLogMessage, nullptr);
+  sdl::StartAudio();
+
+  int code = 0;
+  std::exception_ptr failure;
+  std::thread game_thread([&] {
+    try {
+      code = process::RunToExitCode(game);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    sdl::GameEnded();
+  });
+  {
+    sdl::Window window;
+    ServeGame(window);
+  }
+  game_thread.join();
+
+  sdl::StopAudio();
+  SDL_Quit();
+  terminal::Stop();
+  // An exception that escaped the game ends the program as it would have, but only once the
+  // terminal is itself again.
+  if (failure) std::rethrow_exception(failure);
+  return code;
+}
+
+}  // namespace platform

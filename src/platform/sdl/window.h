@@ -1,0 +1,52 @@
+// The game's window: the framebuffer shown at an integer scale in the EGA/VGA colours. Main
+// thread only, like every SDL video call.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/screen.h"
+
+namespace sdl {
+
+class Window {
+ public:
+  Window();
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Creates the window at the largest integer scale that fits the desktop. 0 on success, else
+  // -1 with SDL's error text.
+  int Open();
+  void Close();
+  bool IsOpen() const { return window_ != nullptr; }
+
+  // Size changes, exposure and the display's refresh rate.
+  void HandleWindowEvent(const SDL_WindowEvent& event);
+  void ToggleFullScreen();
+  // The picture is lost (the renderer's targets were reset): show it again.
+  void Repaint();
+
+  // How long one display frame lasts, in milliseconds.
+  double FramePeriodMilliseconds() const { return 1000.0 / refresh_hz_; }
+
+  // Shows the framebuffer when it changed since the last time or the window needs repainting.
+  // True when it presented.
+  bool PresentIfChanged();
+
+ private:
+  void FindRefreshRate();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int refresh_hz_ = 60;
+  std::uint64_t seen_change_ = 0;
+  bool repaint_ = true;
+  std::unique_ptr<screen::Pixels> pixels_;
+};
+
+}  // namespace sdl

@@ -1,0 +1,56 @@
+#include "platform/sdl/window_events.h"
+
+#include <string_view>
+
+#include "platform/key_buffer.h"
+#include "platform/quit.h"
+#include "platform/sdl/window_keys.h"
+
+namespace sdl {
+namespace {
+
+void HandleKeyDown(const SDL_KeyboardEvent& key, Window& window) {
+  if (TogglesFullScreen(key)) {
+    if (key.repeat == 0) window.ToggleFullScreen();
+    return;
+  }
+  const auto translated = KeyFromKeyDown(key);
+  if (!translated) return;
+  if (translated->extended) {
+    key_buffer::PushExtended(translated->code);
+  } else {
+    key_buffer::PushKey(translated->code);
+  }
+}
+
+}  // namespace
+
+void HandleEvent(const SDL_Event& event, Window& window) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit::Request();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        quit::Request();
+      } else {
+        window.HandleWindowEvent(event.window);
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key, window);
+      break;
+    case SDL_TEXTINPUT:
+      for (const char code : TextToCp437(std::string_view(event.text.text))) {
+        key_buffer::PushKey(static_cast<std::uint8_t>(code));
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      window.Repaint();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace sdl
