@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -38,9 +37,11 @@ Thread& TheThread() {
 // when it is continued.
 void Suspend() {
   console_session::Leave();
-  tty_mode::Restore();
-  kill(getpid(), SIGSTOP);
-  tty_mode::Reenter();
+  tty_mode::Suspend();
+  // Sent to this thread, the stop takes it before the call returns: with a stop sent to the
+  // process, some other thread might take it while this one goes on to raw mode too early.
+  pthread_kill(pthread_self(), SIGSTOP);
+  tty_mode::Resume();
   console_session::Return();
 }
 
@@ -50,8 +51,8 @@ void Handle(int signal) {
       Suspend();
       break;
     case SIGCONT:
-      // Continued after a stop that was not ours (kill -STOP): the mode may have been changed.
-      tty_mode::Reenter();
+      // Continued after a stop that was not ours (kill -STOP): the shell may have changed the mode.
+      tty_mode::Resume();
       break;
     default:
       quit::Request();

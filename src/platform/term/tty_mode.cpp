@@ -11,7 +11,8 @@ namespace {
 struct Mode {
   std::mutex mutex;
   bool saved = false;
-  bool raw = false;
+  bool raw = false;       // as far as we know: the shell changes it while we are stopped
+  bool finished = false;  // given back for good
   termios original{};
   termios game{};
 };
@@ -51,16 +52,24 @@ void Enter() {
   Apply(m, m.game, true);
 }
 
-void Reenter() {
+void Suspend() {
   Mode& m = TheMode();
   std::lock_guard lock(m.mutex);
-  if (m.saved && !m.raw) Apply(m, m.game, true);
+  if (m.saved && !m.finished) Apply(m, m.original, false);
+}
+
+void Resume() {
+  Mode& m = TheMode();
+  std::lock_guard lock(m.mutex);
+  if (m.saved && !m.finished) Apply(m, m.game, true);
 }
 
 void Restore() {
   Mode& m = TheMode();
   std::lock_guard lock(m.mutex);
-  if (m.saved && m.raw) Apply(m, m.original, false);
+  if (!m.saved) return;
+  m.finished = true;
+  if (m.raw) Apply(m, m.original, false);
 }
 
 }  // namespace tty_mode

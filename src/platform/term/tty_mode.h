@@ -5,9 +5,12 @@ namespace tty_mode {
 
 // Saves the mode and switches to raw; nothing happens when stdin is not a terminal.
 void Enter();
-// Raw again after the player's mode was given back for a suspend.
-void Reenter();
-// The saved mode, exactly. Safe to call again and from any thread.
+// The player's mode for a suspend, and raw again on return. Resume sets the mode even when it
+// believes it raw: the shell puts its own mode back while the game is stopped.
+void Suspend();
+void Resume();
+// The saved mode, exactly, for good: a later Resume does nothing. Safe to call again and from
+// any thread.
 void Restore();
 
 }  // namespace tty_mode
