@@ -69,10 +69,11 @@ std::string ToUtf8(std::string_view cp437) {
 }
 
 std::optional<std::uint8_t> FromCodePoint(char32_t code_point) {
-  // Byte 0 is left out: its blank is the ordinary space, and a zero key would announce an
-  // extended key.
-  for (std::size_t b = 1; b < kTable.size(); ++b) {
-    if (kTable[b] == code_point) return static_cast<std::uint8_t>(b);
+  // Only the printable codes: the pictures of the control bytes stay pictures, so that a typed
+  // arrow character (several keyboard layouts have them on AltGr) can never act as ESC, nor a
+  // note as Enter.
+  for (std::size_t b = 32; b < kTable.size(); ++b) {
+    if (b != 127 && kTable[b] == code_point) return static_cast<std::uint8_t>(b);
   }
   return std::nullopt;
 }

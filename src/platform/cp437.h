@@ -12,7 +12,8 @@ namespace cp437 {
 // so the result never holds a control character.
 std::string ToUtf8(std::string_view cp437);
 
-// The code page 437 code of a Unicode character, if it has one.
+// The printable code page 437 code (32-126, 128-255) of a Unicode character, if it has one. The
+// pictures of the control bytes give none: typed text never becomes a control key.
 std::optional<std::uint8_t> FromCodePoint(char32_t code_point);
 
 }  // namespace cp437

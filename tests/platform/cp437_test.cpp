@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,10 @@ struct Pair {
   const char* utf8;
 };
 
-TEST(Cp437, KnownCharactersBothWays) {
+TEST(Cp437, PrintableCharactersBothWays) {
   const Pair pairs[] = {
-      {132, "ä"}, {134, "å"}, {148, "ö"}, {142, "Ä"}, {143, "Å"}, {153, "Ö"},
-      {'A', "A"}, {'~', "~"}, {1, "☺"},   {13, "♪"},  {27, "←"},  {31, "▼"},
-      {127, "⌂"}, {176, "░"}, {219, "█"}, {225, "ß"}, {254, "■"}, {255, "\u00a0"},
+      {132, "ä"}, {134, "å"}, {148, "ö"}, {142, "Ä"}, {143, "Å"}, {153, "Ö"}, {'A', "A"},
+      {'~', "~"}, {' ', " "}, {176, "░"}, {219, "█"}, {225, "ß"}, {254, "■"}, {255, "\u00a0"},
   };
   for (const Pair& pair : pairs) {
     SCOPED_TRACE(int{pair.code});
@@ -44,14 +44,27 @@ TEST(Cp437, KnownCharactersBothWays) {
   }
 }
 
-TEST(Cp437, ZeroShowsAsBlank) {
-  EXPECT_EQ(cp437::ToUtf8(std::string(1, '\0')), " ");
-  EXPECT_EQ(cp437::FromCodePoint(U' '), ' ');
+// The pictures are for showing control bytes; typed, they are no key: an arrow character must
+// not act as ESC, nor a note as Enter.
+TEST(Cp437, ControlBytesShowAsPicturesThatAreNoKeys) {
+  const Pair pairs[] = {
+      {0, " "}, {1, "☺"}, {8, "◘"}, {10, "◙"}, {13, "♪"}, {27, "←"}, {31, "▼"}, {127, "⌂"},
+  };
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(int{pair.code});
+    EXPECT_EQ(cp437::ToUtf8(std::string(1, static_cast<char>(pair.code))), pair.utf8);
+    const std::vector<char32_t> cps = CodePoints(pair.utf8);
+    ASSERT_EQ(cps.size(), 1u);
+    if (pair.code != 0) {
+      EXPECT_EQ(cp437::FromCodePoint(cps[0]), std::nullopt);
+    }
+  }
 }
 
 // No byte, whatever a file holds, becomes a character that could drive the terminal: no C0 or
-// C1 control and no DEL. And each byte has a character of its own, which maps back to it.
-TEST(Cp437, EveryByteBecomesOnePrintableCharacterThatMapsBack) {
+// C1 control and no DEL. Each byte has a character of its own, and the printable ones map back.
+TEST(Cp437, EveryByteBecomesOnePrintableCharacter) {
+  std::set<char32_t> seen;
   for (int b = 0; b < 256; ++b) {
     SCOPED_TRACE(b);
     const std::vector<char32_t> cps =
@@ -62,6 +75,9 @@ TEST(Cp437, EveryByteBecomesOnePrintableCharacterThatMapsBack) {
     EXPECT_NE(cp, U'\x7f');
     EXPECT_FALSE(cp >= 0x80 && cp < 0xA0);
     if (b != 0) {
+      EXPECT_TRUE(seen.insert(cp).second) << "shared picture";
+    }
+    if (b >= 32 && b != 127) {
       EXPECT_EQ(cp437::FromCodePoint(cp), b);
     }
   }

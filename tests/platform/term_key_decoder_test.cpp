@@ -177,6 +177,7 @@ const BytesCase kCharacters[] = {
     {"LightShade", "\xe2\x96\x91", {Plain(176)}},
     {"NameInUtf8", "J\xc3\xb6rg", {Plain('J'), Plain(148), Plain('r'), Plain('g')}},
     {"EuroHasNoCode", "\xe2\x82\xac", {}},
+    {"ArrowCharacterIsNoEscape", "\xe2\x86\x90", {}},
     {"EmojiHasNoCode", "\xf0\x9f\x98\x80", {}},
     {"StrayContinuation",
      "\x80"
