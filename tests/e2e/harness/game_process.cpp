@@ -1,0 +1,314 @@
+#include "game_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// What the shell tells the test about its job.
+struct JobEvent {
+  char kind;  // 'p' pid, 's' stopped, 'c' continued, 'x' exited, 'k' killed
+  int value;
+};
+
+void WriteEvent(int fd, char kind, int value) {
+  const JobEvent event{kind, value};
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, &event, sizeof event);
+}
+
+// Variables of the test's own environment that the program under test should see too: the
+// sanitizers' settings. The leak check is left to the unit tests: at exit the system's own
+// libraries below SDL (D-Bus, the X and GL drivers it loaded and unloaded) leave allocations
+// behind that are not the game's, and a report would change the exit code under test.
+std::vector<std::string> InheritedEnvironment() {
+  std::vector<std::string> inherited;
+  for (const char* name : {"UBSAN_OPTIONS", "PATH"}) {
+    if (const char* value = std::getenv(name)) inherited.push_back(std::string(name) + "=" + value);
+  }
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  inherited.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                      "detect_leaks=0");
+  return inherited;
+}
+
+// The job-control shell, in the child that leads the terminal's session: starts the game as its
+// own foreground process group and reports what becomes of it. Only async-signal-safe calls.
+[[noreturn]] void RunShell(int slave, int events, char* const argv[], char* const envp[],
+                           const char* directory, const rlimit* file_size) {
+  ::signal(SIGHUP, SIG_IGN);
+  ::signal(SIGTTOU, SIG_IGN);
+  const pid_t game = ::fork();
+  if (game == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(slave, ::getpid());
+    for (int signal_number : {SIGHUP, SIGTTOU, SIGINT, SIGTERM, SIGTSTP, SIGPIPE}) {
+      ::signal(signal_number, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::close(events);
+    if (file_size != nullptr) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      ::setrlimit(RLIMIT_FSIZE, file_size);
+    }
+    if (::chdir(directory) != 0) ::_exit(126);
+    ::execve(argv[0], argv, envp);
+    ::_exit(127);
+  }
+  if (game < 0) ::_exit(125);
+  ::setpgid(game, game);
+  ::tcsetpgrp(slave, game);
+  WriteEvent(events, 'p', game);
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(game, &status, WUNTRACED | WCONTINUED);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ::_exit(0);
+    if (WIFSTOPPED(status)) {
+      WriteEvent(events, 's', WSTOPSIG(status));
+    } else if (WIFCONTINUED(status)) {
+      WriteEvent(events, 'c', 0);
+    } else if (WIFEXITED(status)) {
+      WriteEvent(events, 'x', WEXITSTATUS(status));
+      ::_exit(0);
+    } else if (WIFSIGNALED(status)) {
+      WriteEvent(events, 'k', WTERMSIG(status));
+      ::_exit(0);
+    }
+  }
+}
+
+// Drops escape sequences (CSI, OSC and two-byte ones) and carriage returns.
+std::string PlainText(const std::string& raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '\x1b' && i + 1 < raw.size()) {
+      const char next = raw[i + 1];
+      if (next == '[') {
+        i += 2;
+        while (i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7E)) ++i;
+      } else if (next == ']') {
+        i += 2;
+        while (i < raw.size() && raw[i] != '\a' &&
+               !(raw[i] == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '\\')) {
+          ++i;
+        }
+        if (i < raw.size() && raw[i] == '\x1b') ++i;
+      } else if (next == '(' || next == ')') {
+        i += 2;
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (c == '\r') continue;
+    text += c;
+  }
+  return text;
+}
+
+}  // namespace
+
+GameProcess::GameProcess(const LaunchOptions& options) {
+  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const std::string slave_name = ::ptsname(master_);
+  const winsize size{25, 80, 0, 0};
+  ::ioctl(master_, TIOCSWINSZ, &size);
+  ::tcgetattr(master_, &original_mode_);
+
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+  events_ = pipe_fds[0];
+
+  // Everything the child needs is made before the fork: after it only system calls follow.
+  std::vector<std::string> environment = InheritedEnvironment();
+  environment.push_back("TERM=xterm");
+  environment.push_back("LANG=C.UTF-8");
+  environment.push_back("HOME=" + options.working_directory);
+  for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string binary = QUINTAR_BINARY;
+  char* argv[] = {binary.data(), nullptr};
+  rlimit file_size{};
+  if (options.file_size_limit) {
+    file_size.rlim_cur = static_cast<rlim_t>(*options.file_size_limit);
+    file_size.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
+  }
+
+  shell_pid_ = ::fork();
+  if (shell_pid_ < 0) throw std::runtime_error("fork failed");
+  if (shell_pid_ == 0) {
+    ::setsid();
+    const int slave = ::open(slave_name.c_str(), O_RDWR);
+    if (slave < 0) ::_exit(124);
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    if (slave > 2) ::close(slave);
+    ::close(pipe_fds[0]);
+    RunShell(0, pipe_fds[1], argv, envp.data(), options.working_directory.c_str(),
+             options.file_size_limit ? &file_size : nullptr);
+  }
+  ::close(pipe_fds[1]);
+  if (!WaitUntil([this] { return game_pid_ > 0 || end_.has_value(); }, 10s) || game_pid_ <= 0) {
+    throw std::runtime_error("the game did not start");
+  }
+}
+
+GameProcess::~GameProcess() {
+  Kill();
+  if (shell_pid_ > 0) {
+    ::kill(shell_pid_, SIGKILL);
+    ::waitpid(shell_pid_, nullptr, 0);
+  }
+  if (master_ >= 0) ::close(master_);
+  if (events_ >= 0) ::close(events_);
+}
+
+void GameProcess::Kill() {
+  if (game_pid_ > 0 && !end_) {
+    ::kill(game_pid_, SIGKILL);
+    ::kill(game_pid_, SIGCONT);
+    WaitForExit(5s);
+  }
+}
+
+std::string GameProcess::Text() const {
+  return PlainText(output_);
+}
+
+void GameProcess::Type(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(master_, bytes.data() + done, bytes.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+void GameProcess::Signal(int signal_number) const {
+  if (game_pid_ > 0) ::kill(game_pid_, signal_number);
+}
+
+void GameProcess::ReadEvents() {
+  JobEvent event{};
+  while (::read(events_, &event, sizeof event) == static_cast<ssize_t>(sizeof event)) {
+    switch (event.kind) {
+      case 'p':
+        game_pid_ = event.value;
+        break;
+      case 's':
+        stopped_ = true;
+        break;
+      case 'c':
+        stopped_ = false;
+        break;
+      case 'x':
+        end_ = ProcessEnd{true, event.value};
+        break;
+      case 'k':
+        end_ = ProcessEnd{false, event.value};
+        break;
+      default:
+        break;
+    }
+    // One event per read: the caller looks at each before the next.
+    return;
+  }
+}
+
+void GameProcess::Pump(Milliseconds timeout) {
+  pollfd fds[2] = {{master_, POLLIN, 0}, {events_, POLLIN, 0}};
+  if (::poll(fds, 2, static_cast<int>(timeout.count())) <= 0) return;
+  if ((fds[0].revents & POLLIN) != 0) {
+    char buffer[4096];
+    const ssize_t got = ::read(master_, buffer, sizeof buffer);
+    if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
+  }
+  if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) ReadEvents();
+}
+
+bool GameProcess::WaitUntil(const std::function<bool()>& done, Milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    const auto left =
+        std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= 0ms) return false;
+    Pump(std::min(left, Milliseconds(20)));
+  }
+  return true;
+}
+
+bool GameProcess::WaitForText(const std::string& text, Milliseconds timeout) {
+  return WaitUntil([&] { return Text().find(text) != std::string::npos; }, timeout);
+}
+
+std::optional<ProcessEnd> GameProcess::WaitForExit(Milliseconds timeout) {
+  WaitUntil([this] { return end_.has_value(); }, timeout);
+  if (end_) {
+    // The last output may still be on its way.
+    for (int i = 0; i < 5; ++i) Pump(5ms);
+  }
+  return end_;
+}
+
+bool GameProcess::WaitForStop(Milliseconds timeout) {
+  return WaitUntil([this] { return stopped_ || end_; }, timeout) && stopped_;
+}
+
+bool GameProcess::WaitForContinue(Milliseconds timeout) {
+  return WaitUntil([this] { return !stopped_ || end_; }, timeout) && !stopped_;
+}
+
+termios GameProcess::TerminalMode() const {
+  termios mode{};
+  ::tcgetattr(master_, &mode);
+  return mode;
+}
+
+long GameProcess::ResidentKilobytes() const {
+  std::ifstream status("/proc/" + std::to_string(game_pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string DescribeMode(const termios& mode) {
+  std::ostringstream out;
+  out << std::hex << "iflag " << mode.c_iflag << " oflag " << mode.c_oflag << " cflag "
+      << mode.c_cflag << " lflag " << mode.c_lflag << std::dec << " VMIN " << int(mode.c_cc[VMIN])
+      << " VTIME " << int(mode.c_cc[VTIME]);
+  return out.str();
+}
+
+}  // namespace e2e

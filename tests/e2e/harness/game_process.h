@@ -1,0 +1,88 @@
+// The shipped program, started as a player starts it: in a terminal of its own (a pseudo-terminal)
+// as the foreground job of a small job-control shell, so that Ctrl+Z stops it and the terminal's
+// mode can be looked at from outside at any moment.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Milliseconds = std::chrono::milliseconds;
+
+struct LaunchOptions {
+  std::string working_directory;
+  std::map<std::string, std::string> environment;  // added to a small clean environment
+  std::optional<long> file_size_limit;             // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+};
+
+struct ProcessEnd {
+  bool exited = false;  // else killed by a signal
+  int code = -1;        // exit code or signal number
+};
+
+class GameProcess {
+ public:
+  explicit GameProcess(const LaunchOptions& options);
+  ~GameProcess();
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  pid_t Pid() const { return game_pid_; }
+
+  // Everything the program wrote to its terminal, as bytes, and as plain text: escape sequences
+  // removed and CR LF line ends made "\n".
+  const std::string& RawOutput() const { return output_; }
+  std::string Text() const;
+
+  // Types bytes into the terminal, as keys.
+  void Type(const std::string& bytes);
+  void Signal(int signal_number) const;
+
+  // Reads output and job events until `done` holds or the time is up; true when it held.
+  bool WaitUntil(const std::function<bool()>& done, Milliseconds timeout);
+  bool WaitForText(const std::string& text, Milliseconds timeout);
+  std::optional<ProcessEnd> WaitForExit(Milliseconds timeout);
+  // Waits until the job is stopped (Ctrl+Z) or running again.
+  bool WaitForStop(Milliseconds timeout);
+  bool WaitForContinue(Milliseconds timeout);
+
+  bool Running() const { return !end_; }
+  bool Stopped() const { return stopped_; }
+  std::optional<ProcessEnd> End() const { return end_; }
+
+  // The terminal's mode now, and the mode it had before the program started.
+  termios TerminalMode() const;
+  const termios& OriginalMode() const { return original_mode_; }
+
+  // Resident memory of the program in KiB, from /proc.
+  long ResidentKilobytes() const;
+
+  void Kill();
+
+ private:
+  void Pump(Milliseconds timeout);
+  void ReadEvents();
+
+  int master_ = -1;
+  int events_ = -1;
+  pid_t shell_pid_ = -1;
+  pid_t game_pid_ = -1;
+  termios original_mode_{};
+  std::string output_;
+  bool stopped_ = false;
+  std::optional<ProcessEnd> end_;
+};
+
+// True when the two modes agree in every flag and control character that a program changes.
+bool SameMode(const termios& a, const termios& b);
+std::string DescribeMode(const termios& mode);
+
+}  // namespace e2e

@@ -1,0 +1,215 @@
+#include "session.h"
+
+#include <stdlib.h>
+#include <sys/mount.h>
+
+#include <thread>
+
+#include "board/pieces.h"
+
+namespace e2e {
+
+TempDirectory::TempDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quintar-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
+  path_ = pattern;
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ignored;
+  // Whatever a test left read-only must still go.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  }
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Session::Session(const SessionOptions& options) {
+  display_ = std::make_unique<XDisplay>(options.screen_width, options.screen_height);
+  if (options.high_scores) WriteBytes(HighScorePath(), *options.high_scores);
+  Launch(options);
+}
+
+void Session::Launch(const SessionOptions& options) {
+  game_.reset();
+  LaunchOptions launch;
+  launch.working_directory = directory_.Path().string();
+  launch.environment["DISPLAY"] = display_->Name();
+  if (options.audio == Audio::kDiskFile) {
+    launch.environment["SDL_AUDIODRIVER"] = "disk";
+    launch.environment["SDL_DISKAUDIOFILE"] = AudioPath();
+  }
+  launch.file_size_limit = options.file_size_limit;
+  game_ = std::make_unique<GameProcess>(launch);
+}
+
+void Session::StartAtLevel(char level) {
+  ASSERT_TRUE(game_->WaitForText(kLevelPrompt, 20s)) << game_->Text();
+  game_->Type(std::string(1, level));
+  const auto window = display_->WaitForWindow(20s);
+  ASSERT_TRUE(window.has_value()) << "no window\n" << game_->Text();
+  window_ = *window;
+}
+
+std::optional<Frame> Session::Capture() {
+  const auto image = display_->Screenshot(window_);
+  if (!image) return std::nullopt;
+  auto frame = FrameOf(*image);
+  if (!frame) {
+    ADD_FAILURE() << "the window (" << image->width << " x " << image->height
+                  << ") is smaller than the screen";
+    return std::nullopt;
+  }
+  const std::string fault = PictureFault(*image, *frame);
+  if (!fault.empty()) {
+    ADD_FAILURE() << "at scale " << frame->scale << ": " << fault;
+    return std::nullopt;
+  }
+  return frame;
+}
+
+std::optional<Frame> Session::WaitForFrame(const std::function<bool(const Frame&)>& done,
+                                           Milliseconds timeout, Steady steady) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::optional<Frame> previous;
+  while (std::chrono::steady_clock::now() < deadline) {
+    auto frame = Capture();
+    if (!frame) return std::nullopt;
+    const bool steady_enough = steady == Steady::kNo || (previous && *previous == *frame);
+    if (steady_enough && done(*frame)) return frame;
+    previous = std::move(frame);
+    // Keeps the terminal's output flowing while the test watches the window.
+    game_->WaitUntil([] { return false; }, 15ms);
+    if (!game_->Running()) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool Session::WaitForPrompt(const std::string& prompt, Milliseconds timeout) {
+  // The prompts are drawn over the game's last picture, whose left wall is yellow too.
+  constexpr int kLeftWall = 237;
+  return WaitForFrame([&](const Frame& f) { return ShowsText(f, 0, 10, prompt, 14, kLeftWall); },
+                      timeout)
+      .has_value();
+}
+
+void Session::Press(const std::vector<std::string>& keys) {
+  EXPECT_TRUE(display_->Keys(window_, keys)) << "xdotool failed";
+}
+
+void Session::AnotherGame(char level, bool show_next, bool sound) {
+  ASSERT_TRUE(WaitForPrompt("ANOTHER (Y/N)"));
+  Press({"y"});
+  ASSERT_TRUE(WaitForPrompt("LEVEL (1-9)"));
+  Press({std::string(1, level)});
+  ASSERT_TRUE(WaitForPrompt("SHOW NEXT (Y/N)"));
+  Press({show_next ? "y" : "n"});
+  ASSERT_TRUE(WaitForPrompt("SOUND (Y/N)"));
+  Press({sound ? "y" : "n"});
+}
+
+std::optional<ProcessEnd> Session::LeaveAndExit() {
+  if (!WaitForPrompt("ANOTHER (Y/N)")) {
+    ADD_FAILURE() << "no \"ANOTHER (Y/N)\"";
+    return std::nullopt;
+  }
+  Press({"n"});
+  if (!game_->WaitForText(kClosingPrompt, 20s)) {
+    ADD_FAILURE() << "no closing prompt:\n" << game_->Text();
+    return std::nullopt;
+  }
+  Type("\r");
+  return game_->WaitForExit(20s);
+}
+
+Table Session::FileTable() const {
+  const auto bytes = ReadBytes(HighScorePath());
+  return bytes ? Decode(*bytes) : Table{};
+}
+
+::testing::AssertionResult Session::TerminalRestored() const {
+  const termios now = game_->TerminalMode();
+  if (SameMode(now, game_->OriginalMode())) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "terminal mode " << DescribeMode(now) << ", was "
+                                       << DescribeMode(game_->OriginalMode());
+}
+
+Field FieldOf(const Frame& frame) {
+  Field field{};
+  for (int row = 0; row < 23; ++row) {
+    for (int column = 0; column < 11; ++column) {
+      field[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+          ProbeColour(frame, column, row);
+    }
+  }
+  return field;
+}
+
+int OccupiedCells(const Field& field) {
+  int cells = 0;
+  for (const auto& row : field) {
+    for (const int colour : row) cells += colour != 0 ? 1 : 0;
+  }
+  return cells;
+}
+
+std::optional<PiecePlace> FallingPiece(const Field& now, const Field& settled) {
+  std::vector<CellOffset> cells;
+  int colour = 0;
+  for (int row = 0; row < 23; ++row) {
+    for (int column = 0; column < 11; ++column) {
+      const int c = now[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+      if (c != 0 && settled[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == 0) {
+        cells.push_back({static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)});
+        colour = c;
+      }
+    }
+  }
+  if (cells.size() != 5) return std::nullopt;
+  for (int state = 1; state <= kLastPieceState; ++state) {
+    const PieceStateShape& shape = kPieceStates[static_cast<std::size_t>(state)];
+    if (shape.kind == 0 || kPieceKinds[static_cast<std::size_t>(shape.kind)].colour != colour) {
+      continue;
+    }
+    // Both lists are in reading order, so the first cells belong together.
+    const int column = cells[0].dx - shape.cells[0].dx;
+    const int row = cells[0].dy - shape.cells[0].dy;
+    bool match = true;
+    for (std::size_t i = 0; i < 5 && match; ++i) {
+      match = cells[i].dx == column + shape.cells[i].dx && cells[i].dy == row + shape.cells[i].dy;
+    }
+    if (match) return PiecePlace{state, column, row};
+  }
+  return std::nullopt;
+}
+
+std::optional<long> ScoreShown(const Frame& frame) {
+  std::string text;
+  for (int position = 0; position < 12; ++position) {
+    const int x = 30 + 16 * position;
+    bool blank = true;
+    for (int py = 380; py < 396 && blank; ++py) {
+      for (int px = x; px < x + 16 && blank; ++px) blank = frame.At(px, py) == 0;
+    }
+    if (blank) break;
+    std::optional<char> read;
+    for (const char character : std::string_view("0123456789-")) {
+      const std::string glyph(1, character);
+      bool match = true;
+      for (int py = 380; py < 396 && match; ++py) {
+        for (int px = x; px < x + 16 && match; ++px) {
+          match = TextPixel(glyph, x, 380, px, py) == (frame.At(px, py) == 7) &&
+                  (frame.At(px, py) == 7 || frame.At(px, py) == 0);
+        }
+      }
+      if (match) read = character;
+    }
+    if (!read) return std::nullopt;
+    text += *read;
+  }
+  if (text.empty() || text == "-") return std::nullopt;
+  return std::stol(text);
+}
+
+}  // namespace e2e

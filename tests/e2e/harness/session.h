@@ -1,0 +1,124 @@
+// One run of the shipped program for a test: a fresh directory (the game keeps "QUINTAR.HIS" in
+// its current directory), a private X server for its window, the program in a pseudo-terminal,
+// and the steps a player takes through the prompts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frame.h"
+#include "game_process.h"
+#include "high_score_file.h"
+#include "x_display.h"
+
+namespace e2e {
+
+enum class Audio { kDiskFile, kMachineDefault };
+
+struct SessionOptions {
+  std::optional<Bytes> high_scores;  // written to QUINTAR.HIS before the start
+  Audio audio = Audio::kDiskFile;
+  std::optional<long> file_size_limit;
+  int screen_width = 1400;  // the window opens at scale 2 on this desktop
+  int screen_height = 1100;
+};
+
+// A start with this "QUINTAR.HIS" in the directory.
+inline SessionOptions WithFile(Bytes high_scores) {
+  SessionOptions options;
+  options.high_scores = std::move(high_scores);
+  return options;
+}
+
+// The texts of the program, as the player reads them.
+inline constexpr const char* kLevelPrompt = "WHAT'S YOUR LEVEL ? (1-9) >";
+inline constexpr const char* kLevelPromptLine = "                     WHAT'S YOUR LEVEL ? (1-9) >";
+inline constexpr const char* kClosingPrompt = "  PRESS ENTER ";
+inline constexpr const char* kSaveRetryPrompt = "Could not save highscores!!   Try again (Y/N) >";
+
+// A fresh empty directory, removed with everything in it afterwards.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+class Session {
+ public:
+  explicit Session(const SessionOptions& options = {});
+
+  GameProcess& Game() { return *game_; }
+  XDisplay& X() { return *display_; }
+  const std::filesystem::path& Directory() const { return directory_.Path(); }
+  std::string HighScorePath() const { return (directory_.Path() / "QUINTAR.HIS").string(); }
+  std::string AudioPath() const { return (directory_.Path() / "speaker.raw").string(); }
+
+  // Starts the program in the environment of the options; the earlier run must have ended.
+  void Launch(const SessionOptions& options);
+
+  // Answers the level prompt and waits for the window.
+  void StartAtLevel(char level);
+  unsigned long Window() const { return window_; }
+
+  // The screen as the window shows it now; fails the test when the picture breaks its rules.
+  std::optional<Frame> Capture();
+  // Captures until `done` holds for a frame; a steady one stayed the same for two captures in a
+  // row, so that no drawing was half done in it.
+  enum class Steady { kYes, kNo };
+  std::optional<Frame> WaitForFrame(const std::function<bool(const Frame&)>& done,
+                                    Milliseconds timeout = 15s, Steady steady = Steady::kYes);
+  // A prompt of the graphics screen, drawn in yellow at the top left.
+  bool WaitForPrompt(const std::string& prompt, Milliseconds timeout = 15s);
+
+  // Typed into the terminal.
+  void Type(const std::string& keys) { game_->Type(keys); }
+  // Pressed in the window.
+  void Press(const std::vector<std::string>& keys);
+
+  // The after-game prompts answered for another game, through the window.
+  void AnotherGame(char level, bool show_next, bool sound);
+  // "N" at "ANOTHER (Y/N)", then the summary and Enter at the closing prompt; the exit code.
+  std::optional<ProcessEnd> LeaveAndExit();
+  // The table in the file now.
+  Table FileTable() const;
+
+  // The terminal is in the mode it had before the program started.
+  ::testing::AssertionResult TerminalRestored() const;
+
+ private:
+  TempDirectory directory_;
+  std::unique_ptr<XDisplay> display_;
+  std::unique_ptr<GameProcess> game_;
+  unsigned long window_ = 0;
+};
+
+// A piece of the well, told from the screen: its state, pivot and colour.
+struct PiecePlace {
+  int state = 0;
+  int column = 0;
+  int row = 0;
+};
+
+// The probe colours of the 11 x 23 cells of the well.
+using Field = std::array<std::array<int, 11>, 23>;
+Field FieldOf(const Frame& frame);
+int OccupiedCells(const Field& field);
+
+// The cells of `now` that `settled` does not have, as a piece of the catalogue, if they form one.
+std::optional<PiecePlace> FallingPiece(const Field& now, const Field& settled);
+
+// The score drawn left of the well, in light grey at (30, 380), when it is a readable number.
+std::optional<long> ScoreShown(const Frame& frame);
+
+}  // namespace e2e

@@ -1,0 +1,203 @@
+#include "x_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+Display* AsDisplay(void* display) {
+  return static_cast<Display*>(display);
+}
+
+// A window that went away between two calls is no failure of the test's X connection.
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+bool ExecutableOnPath(const std::string& name) {
+  for (const char* directory : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    if (::access((std::string(directory) + "/" + name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::optional<Window> FindNamed(Display* display, Window window, const char* title) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) != 0 &&
+      attributes.map_state == IsViewable) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+      const bool match = std::strcmp(name, title) == 0;
+      XFree(name);
+      if (match) return window;
+    }
+  }
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned int i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], title);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+int Run(const std::vector<std::string>& arguments, const std::string& display) {
+  std::vector<std::string> environment = {"DISPLAY=" + display};
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> copy = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : copy) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+bool XDisplay::Available() {
+  return ExecutableOnPath("Xvfb") && ExecutableOnPath("xdotool");
+}
+
+XDisplay::XDisplay(int width, int height) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) throw std::runtime_error("no pipe");
+  ::fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
+  const std::string fd = std::to_string(pipe_fds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                        screen, "-nolisten",  "tcp", "-noreset"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const int spawned = ::posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  if (spawned != 0) {
+    ::close(pipe_fds[0]);
+    throw std::runtime_error("Xvfb did not start");
+  }
+  std::string number;
+  pollfd wait{pipe_fds[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && ::poll(&wait, 1, 15000) > 0) {
+    char buffer[16];
+    const ssize_t got = ::read(pipe_fds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_fds[0]);
+  if (number.find('\n') == std::string::npos) throw std::runtime_error("Xvfb gave no display");
+  name_ = ":" + number.substr(0, number.find('\n'));
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) throw std::runtime_error("cannot connect to " + name_);
+  XSetErrorHandler(IgnoreErrors);
+}
+
+XDisplay::~XDisplay() {
+  if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
+  if (server_ > 0) {
+    ::kill(server_, SIGTERM);
+    ::waitpid(server_, nullptr, 0);
+  }
+}
+
+std::optional<unsigned long> XDisplay::WaitForWindow(std::chrono::milliseconds timeout) {
+  Display* display = AsDisplay(display_);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const auto window = FindNamed(display, DefaultRootWindow(display), "QUINTAR")) {
+      return *window;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+bool XDisplay::WindowExists(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XWindowAttributes attributes{};
+  XSync(display, False);
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+std::optional<Image> XDisplay::Screenshot(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+  XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (shot == nullptr) return std::nullopt;
+  Image image;
+  image.width = attributes.width;
+  image.height = attributes.height;
+  image.pixels.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height));
+  // Masks of 8 bits each on the 24-bit screen of Xvfb.
+  const auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0ul;
+    int shift = 0;
+    while (((mask >> shift) & 1ul) == 0) ++shift;
+    return (pixel & mask) >> shift;
+  };
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const unsigned long pixel = XGetPixel(shot, x, y);
+      image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(x)] =
+          static_cast<std::uint32_t>((channel(pixel, shot->red_mask) << 16) |
+                                     (channel(pixel, shot->green_mask) << 8) |
+                                     channel(pixel, shot->blue_mask));
+    }
+  }
+  XDestroyImage(shot);
+  return image;
+}
+
+bool XDisplay::Keys(unsigned long window, const std::vector<std::string>& keys, int delay_ms) {
+  Display* display = AsDisplay(display_);
+  XRaiseWindow(display, window);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  std::vector<std::string> arguments = {"xdotool", "key", "--delay", std::to_string(delay_ms)};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return Run(arguments, name_) == 0;
+}
+
+void XDisplay::RequestClose(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+}  // namespace e2e
