@@ -22,8 +22,9 @@ struct ConsoleState {
   bool tinted = false;    // a colour escape stands on the terminal
 };
 
+// Never destroyed: the exit-time safety net resets the colours after static destructors ran.
 ConsoleState& TheConsole() {
-  static ConsoleState console;
+  static ConsoleState& console = *new ConsoleState;
   return console;
 }
 
