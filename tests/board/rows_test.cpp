@@ -110,7 +110,7 @@ TEST_F(RowsTest, CellsBelowTheFullRowStay) {
   EXPECT_TRUE(Occupied(5, 22));
 }
 
-TEST_F(RowsTest, ForthyTwoCellsAtLevelThreePay2709) {
+TEST_F(RowsTest, FortyTwoCellsAtLevelThreePay2709) {
   Game.Level = 3;
   Game.PieceBottom = 22;
   FillRow(22);
