@@ -4,11 +4,13 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/screen.h"
 #include "platform/sdl/graphics_service.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/term/terminal.h"
 
 namespace {
@@ -26,6 +28,26 @@ struct GraphicsState {
 GraphicsState& TheGraphics() {
   static GraphicsState graphics;
   return graphics;
+}
+
+// Only the drivers that show a picture: without a display SDL would fall back on an off-screen
+// window, and the game would play unseen. SDL_VIDEODRIVER, when set, still decides.
+std::string VisibleVideoDrivers() {
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  return drivers;
+}
+
+int StartVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return 0;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, VisibleVideoDrivers().c_str());
+  sdl::QuietStderr quiet;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }
 
 int Remember(const sdl::Reply& reply) {
@@ -74,7 +96,7 @@ namespace sdl {
 Reply Serve(Request request, Window& window) {
   switch (request) {
     case Request::kRegisterDriver:
-      if (SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return {};
+      if (StartVideo() == 0) return {};
       return {kVideoUnavailable, SDL_GetError()};
     case Request::kOpen:
       if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {

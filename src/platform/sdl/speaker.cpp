@@ -3,15 +3,13 @@
 #include "platform/speaker.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <span>
 
 #include "platform/sdl/audio.h"
+#include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/square_wave.h"
 
 namespace sdl {
@@ -31,27 +29,6 @@ void FillBuffer(void* wave, Uint8* stream, int length) {
       wanted_hertz.load(std::memory_order_relaxed),
       std::span<std::int16_t>(samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)));
 }
-
-// The sound libraries below SDL report a missing sound card on the error stream themselves;
-// on a machine without sound that is the normal case and must not reach the player's terminal.
-class StderrSilenced {
- public:
-  StderrSilenced() : saved_(dup(STDERR_FILENO)) {
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~StderrSilenced() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  StderrSilenced(const StderrSilenced&) = delete;
-  StderrSilenced& operator=(const StderrSilenced&) = delete;
-
- private:
-  int saved_;
-};
 
 SDL_AudioDeviceID OpenDevice(SquareWave& wave) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
@@ -75,7 +52,7 @@ SDL_AudioDeviceID OpenDevice(SquareWave& wave) {
 void StartAudio() {
   static SquareWave wave(kSampleRate);
   {
-    StderrSilenced quiet;
+    QuietStderr quiet;
     device = OpenDevice(wave);
   }
   if (device != 0) SDL_PauseAudioDevice(device, 0);

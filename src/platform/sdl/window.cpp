@@ -4,6 +4,7 @@
 
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/palette.h"
+#include "platform/sdl/renderer.h"
 
 namespace sdl {
 namespace {
@@ -26,9 +27,9 @@ int Window::Open() {
   window_ = SDL_CreateWindow("QUINTAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              screen::kWidth * scale, screen::kHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return -1;
-  // Vsync keeps presents tear-free where it works; the frame pacing does not rely on it.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
+  // not it may spin; the frame loop paces the presents itself.
+  renderer_ = CreateRenderer(window_);
   if (renderer_ != nullptr) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen::kWidth, screen::kHeight);
