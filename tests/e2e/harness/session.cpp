@@ -154,6 +154,15 @@ int OccupiedCells(const Field& field) {
   return cells;
 }
 
+std::string Picture(const Field& field) {
+  std::string picture;
+  for (const auto& row : field) {
+    for (const int colour : row) picture += colour == 0 ? '.' : "0123456789ABCDEF"[colour & 15];
+    picture += '\n';
+  }
+  return picture;
+}
+
 std::optional<PiecePlace> FallingPiece(const Field& now, const Field& settled) {
   std::vector<CellOffset> cells;
   int colour = 0;

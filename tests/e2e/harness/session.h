@@ -114,6 +114,8 @@ struct PiecePlace {
 using Field = std::array<std::array<int, 11>, 23>;
 Field FieldOf(const Frame& frame);
 int OccupiedCells(const Field& field);
+// The well as text, a digit or letter per colour and '.' per empty cell, for failure messages.
+std::string Picture(const Field& field);
 
 // The cells of `now` that `settled` does not have, as a piece of the catalogue, if they form one.
 std::optional<PiecePlace> FallingPiece(const Field& now, const Field& settled);
