@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "game/timing.h"
@@ -8,9 +9,15 @@
 
 namespace {
 
-// 3000 passes of 2000 iterations: the work that one unit of every pause is measured against.
-void RunMeasuredLoop() {
+// How long the loop is run again and again before the fastest run is taken.
+constexpr std::int64_t kMeasuringMicroseconds = 200'000;
+
+// Microseconds of 3000 passes of 2000 iterations: the work that one unit of every pause is
+// measured against.
+std::int64_t TimedRun() {
+  const std::int64_t start = timer::MonotonicMicroseconds();
   busy_loop::Run(3000, 2000);
+  return timer::MonotonicMicroseconds() - start;
 }
 
 }  // namespace
@@ -18,13 +25,15 @@ void RunMeasuredLoop() {
 void CalibrateSpeed() {
   console::EndLine();
   console::Write("                  Loading, loading, loading ...");
-  // A processor that idled before start runs slowly until its clock has ramped up; the pauses
-  // of play run on a busy processor, so the loop is timed once the clock is up.
-  RunMeasuredLoop();
-  const std::int64_t start = timer::MonotonicMicroseconds();
-  RunMeasuredLoop();
-  const std::int64_t end = timer::MonotonicMicroseconds();
-  const double hundredths = static_cast<double>(end - start) / 10000.0;
+  // A processor that idled before start needs some hundredths to reach its full clock, and a
+  // run that the system interrupts takes longer than the loop itself; the pauses of play run on
+  // a busy processor, so the fastest run of a fifth of a second counts.
+  const std::int64_t begin = timer::MonotonicMicroseconds();
+  std::int64_t fastest = TimedRun();
+  while (timer::MonotonicMicroseconds() - begin < kMeasuringMicroseconds) {
+    fastest = std::min(fastest, TimedRun());
+  }
+  const double hundredths = static_cast<double>(fastest) / 10000.0;
   Game.CalibrationUnits = static_cast<std::int32_t>(std::lround(930.0 / hundredths));
   console::Write(" DONE");
   console::EndLine();

@@ -29,11 +29,25 @@ TEST_F(CalibrateSpeedTest, WritesTheLoadingLineBelowTheGreetingInLightGrey) {
   EXPECT_EQ(runs.back().text, "\n                  Loading, loading, loading ... DONE\n");
 }
 
-TEST_F(CalibrateSpeedTest, TimesTheLoopOnceTheProcessorHasRunItOnce) {
-  LoopTakes(1.5);
+struct RunsCase {
+  double hundredths;
+  std::size_t runs;
+};
+
+class MeasuringTimeTest : public CalibrateSpeedTest,
+                          public ::testing::WithParamInterface<RunsCase> {};
+
+TEST_P(MeasuringTimeTest, RunsTheWholeLoopAgainUntilAFifthOfASecondHasPassed) {
+  LoopTakes(GetParam().hundredths);
   CalibrateSpeed();
-  EXPECT_EQ(BusyRuns(), (std::vector<BusyRun>{{3000, 2000}, {3000, 2000}}));
+  EXPECT_EQ(BusyRuns(), std::vector<BusyRun>(GetParam().runs, BusyRun{3000, 2000}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Machines, MeasuringTimeTest,
+                         ::testing::Values(RunsCase{1.5, 14},  // 14 x 15 ms: the first past 200
+                                           RunsCase{2, 10},    // 10 x 20 ms: exactly 200
+                                           RunsCase{0.1, 200},
+                                           RunsCase{620, 1}));  // a slow machine: one run
 
 struct MeasurementCase {
   double hundredths;

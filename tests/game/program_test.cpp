@@ -24,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr timer::TimeOfDay kStartTime{13, 5, 7, 42};
+// The speed measurement runs its 15 ms loop until a fifth of a second has passed.
+const std::vector<BusyRun> kMeasurement(14, BusyRun{3000, 2000});
 
 // The whole program in a directory of its own, with the speed measurement at 1.5 hundredths.
 class ProgramTest : public FreshGame {
@@ -130,7 +132,7 @@ TEST_F(ProgramTest, StartsUpInOrderAndOpensTheGraphicsScreenLast) {
     EXPECT_EQ(Game.PieceColours[1], 4) << "piece colours filled in";
     EXPECT_EQ(Game.PieceColours[36], 9);
     EXPECT_EQ(headless::GraphicsOpens(), 0);
-    EXPECT_EQ(BusyRuns(), (std::vector<BusyRun>{{3000, 2000}, {3000, 2000}}));
+    EXPECT_EQ(BusyRuns(), kMeasurement) << "nothing but the measurement has paused yet";
   };
   EXPECT_EQ(process::RunToExitCode(RunQuintar), 0);
   EXPECT_TRUE(checked);
@@ -211,7 +213,7 @@ TEST_F(ProgramTest, AnotherGameStartsAfreshButKeepsTheMeasurementAndTheNextPiece
   EXPECT_EQ(headless::GraphicsOpens(), 1);
   int calibration_loops = 0;
   for (const BusyRun& run : BusyRuns()) calibration_loops += run == BusyRun{3000, 2000} ? 1 : 0;
-  EXPECT_EQ(calibration_loops, 2) << "one measurement per run";
+  EXPECT_EQ(calibration_loops, static_cast<int>(kMeasurement.size())) << "one measurement per run";
   std::vector<int> tones_heard;
   for (const Tone& tone : Tones()) {
     if (tone.hertz != 0) tones_heard.push_back(tone.hertz);
