@@ -1,0 +1,187 @@
+// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP and the window's close button, at
+// the console prompts, during play, during name entry and at the prompts between and after
+// games. A quit ends the run as leaving does: the table saved with every finished game's entry,
+// the summary, exit code 0 without waiting for Enter, and the terminal in its own mode again.
+// Ctrl+Z suspends the game with the terminal given back and `fg` resumes it in raw mode.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "session.h"
+
+namespace e2e {
+namespace {
+
+enum class Way { kCtrlC, kTerminate, kHangUp, kCloseWindow };
+enum class Phase { kLevelPrompt, kPlay, kNameEntry, kAnotherPrompt, kClosingPrompt, kSaveRetry };
+
+struct ExitCase {
+  const char* name;
+  Way way;
+  Phase phase;
+};
+
+void Quit(Session& session, Way way) {
+  switch (way) {
+    case Way::kCtrlC:
+      session.Type("\x03");
+      break;
+    case Way::kTerminate:
+      session.Game().Signal(SIGTERM);
+      break;
+    case Way::kHangUp:
+      session.Game().Signal(SIGHUP);
+      break;
+    case Way::kCloseWindow:
+      session.X().RequestClose(session.Window());
+      break;
+  }
+}
+
+Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
+  table.insert(table.begin() + static_cast<std::ptrdiff_t>(rank - 1), entry);
+  table.resize(10);
+  return table;
+}
+
+// Level 9, ESC at the first piece: 82 points, more than any entry of the low table.
+void PlayShortGame(Session& session) {
+  ASSERT_TRUE(session.WaitForFrame(
+      [](const Frame& f) {
+        return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
+      },
+      20s, Session::Steady::kNo));
+  session.Type("\x1b");
+}
+
+bool WaitForNameEntry(Session& session) {
+  return session
+      .WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); })
+      .has_value();
+}
+
+class ExitTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryFinishedGame) {
+  const ExitCase& exit = GetParam();
+  Session session(WithFile(Encode(LowTable())));
+  if (exit.phase == Phase::kSaveRetry) ::chmod(session.HighScorePath().c_str(), 0444);
+  Table expected = LowTable();
+  int expected_code = 0;
+  bool summary = true;
+
+  if (exit.phase == Phase::kLevelPrompt) {
+    ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s));
+  } else {
+    session.StartAtLevel('9');
+    PlayShortGame(session);
+    ASSERT_TRUE(WaitForNameEntry(session));
+    session.Type("Ann\r");
+    if (exit.phase != Phase::kSaveRetry) expected = WithEntry(expected, 1, {"Ann.......", 82});
+    ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+    switch (exit.phase) {
+      case Phase::kPlay:
+        session.AnotherGame('9', true, true);
+        ASSERT_TRUE(session.WaitForFrame(
+            [](const Frame& f) {
+              return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
+            },
+            20s, Session::Steady::kNo));
+        break;
+      case Phase::kNameEntry:
+        session.AnotherGame('9', true, true);
+        PlayShortGame(session);
+        ASSERT_TRUE(WaitForNameEntry(session));
+        session.Type("Bo");
+        ASSERT_TRUE(session.WaitForFrame(
+            // The field is drawn again over the old one, so its underscores stay under the letters.
+            [](const Frame& f) { return ShowsText(f, 230, 100, "Bo", 2, 230); }));
+        // What was typed is the name; an equal score ranks below the earlier one.
+        expected = WithEntry(expected, 2, {"Bo........", 82});
+        break;
+      case Phase::kClosingPrompt:
+        session.Press({"n"});
+        ASSERT_TRUE(session.Game().WaitForText(kClosingPrompt, 20s));
+        break;
+      case Phase::kSaveRetry:
+        session.Press({"n"});
+        ASSERT_TRUE(session.Game().WaitForText(kSaveRetryPrompt, 20s));
+        // A quit at the retry prompt answers it "N": the run ends without saving or summary.
+        expected_code = 1;
+        summary = false;
+        break;
+      default:
+        break;
+    }
+  }
+
+  Quit(session, exit.way);
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after the quit:\n" << session.Game().Text();
+  EXPECT_TRUE(end->exited) << "killed by signal " << end->code;
+  EXPECT_EQ(end->code, expected_code) << session.Game().Text();
+  EXPECT_TRUE(session.TerminalRestored());
+  EXPECT_EQ(session.FileTable(), expected);
+  const std::string text = session.Game().Text();
+  EXPECT_EQ(text.find("Thanks for playing QUINTAR!") != std::string::npos, summary) << text;
+  if (summary) {
+    EXPECT_NE(text.find(kClosingPrompt), std::string::npos) << text;
+  }
+}
+
+std::vector<ExitCase> AllExits() {
+  const std::pair<const char*, Way> ways[] = {{"CtrlC", Way::kCtrlC},
+                                              {"Sigterm", Way::kTerminate},
+                                              {"Sighup", Way::kHangUp},
+                                              {"WindowClose", Way::kCloseWindow}};
+  const std::pair<const char*, Phase> phases[] = {{"AtLevelPrompt", Phase::kLevelPrompt},
+                                                  {"DuringPlay", Phase::kPlay},
+                                                  {"DuringNameEntry", Phase::kNameEntry},
+                                                  {"AtAnotherPrompt", Phase::kAnotherPrompt},
+                                                  {"AtClosingPrompt", Phase::kClosingPrompt},
+                                                  {"AtSaveRetryPrompt", Phase::kSaveRetry}};
+  static std::vector<std::string> names;
+  std::vector<ExitCase> cases;
+  for (const auto& [way_name, way] : ways) {
+    for (const auto& [phase_name, phase] : phases) {
+      // The window is open only between the level prompt and the end of the last game.
+      const bool window_open = phase == Phase::kPlay || phase == Phase::kNameEntry ||
+                               phase == Phase::kAnotherPrompt;
+      if (way == Way::kCloseWindow && !window_open) continue;
+      names.push_back(std::string(way_name) + phase_name);
+      cases.push_back({nullptr, way, phase});
+    }
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) cases[i].name = names[i].c_str();
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(SuspendTest, CtrlZGivesTheTerminalBackAndFgResumesTheGameInRawMode) {
+  Session session;
+  session.StartAtLevel('1');
+  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
+                                   20s, Session::Steady::kNo));
+  const termios playing = session.Game().TerminalMode();
+  ASSERT_FALSE(SameMode(playing, session.Game().OriginalMode()));
+  session.Type("\x1a");
+  ASSERT_TRUE(session.Game().WaitForStop(10s)) << "Ctrl+Z did not stop the game";
+  EXPECT_TRUE(session.TerminalRestored()) << "while stopped";
+
+  session.Game().Signal(SIGCONT);
+  ASSERT_TRUE(session.Game().WaitForContinue(10s));
+  ASSERT_TRUE(session.Game().WaitUntil(
+      [&] { return SameMode(session.Game().TerminalMode(), playing); }, 5s))
+      << "after fg: " << DescribeMode(session.Game().TerminalMode()) << ", playing "
+      << DescribeMode(playing);
+  // Still the same game, still under control.
+  session.Type("\x1b");
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_TRUE(session.TerminalRestored());
+}
+
+}  // namespace
+}  // namespace e2e
