@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr Uint16 kBufferSamples = 512;  // about 12 ms: a tone starts without a noticeable lag
+constexpr Uint32 kBufferMilliseconds = 1000 * kBufferSamples / kSampleRate;
 
 // The tone the game asks for; the audio thread reads it at every buffer.
 std::atomic<int> wanted_hertz{0};
@@ -40,9 +41,8 @@ SDL_AudioDeviceID OpenDevice(SquareWave& wave) {
   wanted.callback = FillBuffer;
   wanted.userdata = &wave;
   // No allowed changes: SDL converts to whatever the hardware plays, so the wave is always made
-  // at this one format.
-  SDL_AudioSpec obtained{};
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  // in this one format.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return id;
 }
@@ -60,9 +60,10 @@ void StartAudio() {
 
 void StopAudio() {
   if (device == 0) return;
-  // A tone still sounding fades out first instead of breaking off with a click.
+  // A tone still sounding fades out first instead of breaking off with a click: the buffer
+  // playing now, then the one that holds the fade.
   if (wanted_hertz.exchange(0) != 0) {
-    SDL_Delay(SquareWave::kRampMilliseconds + 1000 * kBufferSamples / kSampleRate * 2);
+    SDL_Delay(SquareWave::kRampMilliseconds + 2 * kBufferMilliseconds);
   }
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
