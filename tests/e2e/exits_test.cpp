@@ -54,8 +54,7 @@ void PlayShortGame(Session& session) {
 }
 
 bool WaitForNameEntry(Session& session) {
-  return session
-      .WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); })
+  return session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); })
       .has_value();
 }
 
@@ -133,19 +132,17 @@ std::vector<ExitCase> AllExits() {
                                               {"Sigterm", Way::kTerminate},
                                               {"Sighup", Way::kHangUp},
                                               {"WindowClose", Way::kCloseWindow}};
-  const std::pair<const char*, Phase> phases[] = {{"AtLevelPrompt", Phase::kLevelPrompt},
-                                                  {"DuringPlay", Phase::kPlay},
-                                                  {"DuringNameEntry", Phase::kNameEntry},
-                                                  {"AtAnotherPrompt", Phase::kAnotherPrompt},
-                                                  {"AtClosingPrompt", Phase::kClosingPrompt},
-                                                  {"AtSaveRetryPrompt", Phase::kSaveRetry}};
+  const std::pair<const char*, Phase> phases[] = {
+      {"AtLevelPrompt", Phase::kLevelPrompt},     {"DuringPlay", Phase::kPlay},
+      {"DuringNameEntry", Phase::kNameEntry},     {"AtAnotherPrompt", Phase::kAnotherPrompt},
+      {"AtClosingPrompt", Phase::kClosingPrompt}, {"AtSaveRetryPrompt", Phase::kSaveRetry}};
   static std::vector<std::string> names;
   std::vector<ExitCase> cases;
   for (const auto& [way_name, way] : ways) {
     for (const auto& [phase_name, phase] : phases) {
       // The window is open only between the level prompt and the end of the last game.
-      const bool window_open = phase == Phase::kPlay || phase == Phase::kNameEntry ||
-                               phase == Phase::kAnotherPrompt;
+      const bool window_open =
+          phase == Phase::kPlay || phase == Phase::kNameEntry || phase == Phase::kAnotherPrompt;
       if (way == Way::kCloseWindow && !window_open) continue;
       names.push_back(std::string(way_name) + phase_name);
       cases.push_back({nullptr, way, phase});

@@ -15,8 +15,16 @@ TempDirectory::TempDirectory() {
   path_ = pattern;
 }
 
+bool TempDirectory::MountSmallDisk(long bytes) {
+  const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+  mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  return mounted_;
+}
+
 TempDirectory::~TempDirectory() {
   std::error_code ignored;
+  // The small disk's files go with it.
+  if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
   // Whatever a test left read-only must still go.
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
     std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
@@ -26,6 +34,7 @@ TempDirectory::~TempDirectory() {
 }
 
 Session::Session(const SessionOptions& options) {
+  if (options.small_disk && !directory_.MountSmallDisk(*options.small_disk)) return;
   display_ = std::make_unique<XDisplay>(options.screen_width, options.screen_height);
   if (options.high_scores) WriteBytes(HighScorePath(), *options.high_scores);
   Launch(options);
@@ -39,6 +48,8 @@ void Session::Launch(const SessionOptions& options) {
   if (options.audio == Audio::kDiskFile) {
     launch.environment["SDL_AUDIODRIVER"] = "disk";
     launch.environment["SDL_DISKAUDIOFILE"] = AudioPath();
+  } else if (options.audio == Audio::kNone) {
+    launch.environment["SDL_AUDIODRIVER"] = "dummy";
   }
   launch.file_size_limit = options.file_size_limit;
   game_ = std::make_unique<GameProcess>(launch);

@@ -18,13 +18,15 @@
 
 namespace e2e {
 
-enum class Audio { kDiskFile, kMachineDefault };
+// Sound into a file, as the machine has it, or no sound device at all.
+enum class Audio { kDiskFile, kMachineDefault, kNone };
 
 struct SessionOptions {
   std::optional<Bytes> high_scores;  // written to QUINTAR.HIS before the start
   Audio audio = Audio::kDiskFile;
   std::optional<long> file_size_limit;
-  int screen_width = 1400;  // the window opens at scale 2 on this desktop
+  std::optional<long> small_disk;  // the directory on a file system of this size
+  int screen_width = 1400;         // the window opens at scale 2 on this desktop
   int screen_height = 1100;
 };
 
@@ -50,8 +52,13 @@ class TempDirectory {
   TempDirectory& operator=(const TempDirectory&) = delete;
   const std::filesystem::path& Path() const { return path_; }
 
+  // Puts a file system of this many bytes in the directory's place (as root, where mounting is
+  // allowed); false when it cannot be done here.
+  bool MountSmallDisk(long bytes);
+
  private:
   std::filesystem::path path_;
+  bool mounted_ = false;
 };
 
 class Session {
@@ -61,6 +68,8 @@ class Session {
   GameProcess& Game() { return *game_; }
   XDisplay& X() { return *display_; }
   const std::filesystem::path& Directory() const { return directory_.Path(); }
+  // False when the options asked for a small disk that this machine cannot give.
+  bool Started() const { return game_ != nullptr; }
   std::string HighScorePath() const { return (directory_.Path() / "QUINTAR.HIS").string(); }
   std::string AudioPath() const { return (directory_.Path() / "speaker.raw").string(); }
 

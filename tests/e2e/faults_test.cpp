@@ -1,0 +1,168 @@
+// The real program when the machine fails it: a disk that fills up during the save, the program
+// killed in the middle of saving, and a directory where the high-score file should be. The old
+// table is never lost.
+#include <signal.h>
+
+#include <random>
+#include <thread>
+
+#include "session.h"
+
+namespace e2e {
+namespace {
+
+Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
+  table.insert(table.begin() + static_cast<std::ptrdiff_t>(rank - 1), entry);
+  table.resize(10);
+  return table;
+}
+
+// Level 9, ESC at once and Enter for the name: ten full stops with 82 points at rank 1 of the
+// low table. Ends at "ANOTHER (Y/N)".
+void PlayGameWithEntry(Session& session) {
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
+                                   20s, Session::Steady::kNo));
+  session.Type("\x1b");
+  ASSERT_TRUE(
+      session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
+  session.Type("\r");
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+}
+
+enum class FullDisk { kFileSizeLimit, kSmallFileSystem };
+
+class FullDiskTest : public ::testing::TestWithParam<FullDisk> {};
+
+TEST_P(FullDiskTest, SaveStopsWithRunTimeError101AndKeepsThePreviousFile) {
+  SessionOptions options = WithFile(Encode(LowTable()));
+  // No sound file: it would fill the disk first.
+  options.audio = Audio::kNone;
+  if (GetParam() == FullDisk::kFileSizeLimit) {
+    options.file_size_limit = 100;
+  } else {
+    // One page: the old file fills it, the new one gets no room.
+    options.small_disk = 4096;
+  }
+  Session session(options);
+  if (!session.Started()) GTEST_SKIP() << "no small file system can be mounted here";
+  PlayGameWithEntry(session);
+  session.Press({"n"});
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << session.Game().Text();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 101);
+  const std::string text = session.Game().Text();
+  EXPECT_NE(text.find("Runtime error 101 at SaveHighScores.\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Thanks for playing"), std::string::npos);
+  EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(LowTable()));
+  // Nothing half-written is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
+    EXPECT_EQ(entry.path().filename(), "QUINTAR.HIS");
+  }
+  EXPECT_TRUE(session.TerminalRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
+                         ::testing::Values(FullDisk::kFileSizeLimit, FullDisk::kSmallFileSystem),
+                         [](const auto& param_info) {
+                           return param_info.param == FullDisk::kFileSizeLimit
+                                      ? std::string("FileSizeLimit")
+                                      : std::string("SmallFileSystem");
+                         });
+
+TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
+  const Bytes old_file = Encode(LowTable());
+  const Bytes new_file = Encode(WithEntry(LowTable(), 1, {"..........", 82}));
+  SessionOptions options = WithFile(old_file);
+  options.audio = Audio::kNone;
+  Session session(options);
+
+  // How long leaving takes from the "N" to the summary, which follows the save.
+  PlayGameWithEntry(session);
+  const auto start = std::chrono::steady_clock::now();
+  session.Type("n");
+  ASSERT_TRUE(session.Game().WaitForText("Thanks for playing", 20s));
+  const auto leaving = std::chrono::steady_clock::now() - start;
+  session.Type("\r");
+  ASSERT_TRUE(session.Game().WaitForExit(20s).has_value());
+  ASSERT_EQ(ReadBytes(session.HighScorePath()), new_file);
+
+  std::mt19937 random(20240601);
+  std::uniform_int_distribution<long> delay(
+      0, std::chrono::duration_cast<std::chrono::microseconds>(leaving).count() * 3 / 2);
+  int old_seen = 0;
+  int new_seen = 0;
+  constexpr int kRuns = 12;
+  for (int run = 0; run < kRuns; ++run) {
+    WriteBytes(session.HighScorePath(), old_file);
+    session.Launch(options);
+    PlayGameWithEntry(session);
+    session.Type("n");
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    session.Game().Signal(SIGKILL);
+    ASSERT_TRUE(session.Game().WaitForExit(10s).has_value());
+    const auto bytes = ReadBytes(session.HighScorePath());
+    ASSERT_TRUE(bytes.has_value()) << "run " << run << ": the file is gone";
+    if (*bytes == old_file) {
+      ++old_seen;
+    } else {
+      ASSERT_EQ(*bytes, new_file) << "run " << run << ": " << bytes->size() << " bytes";
+      ++new_seen;
+    }
+  }
+  RecordProperty("old_tables", old_seen);
+  RecordProperty("new_tables", new_seen);
+}
+
+TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLost) {
+  Session session;
+  const std::filesystem::path directory = session.HighScorePath();
+  std::filesystem::create_directory(directory);
+  WriteBytes((directory / "keep").string(), {1, 2, 3});
+
+  session.StartAtLevel('9');
+  // The table is the built-in one, without a word; 82 points enter nothing.
+  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
+                                   20s, Session::Steady::kNo));
+  session.Type("\x1b");
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.Press({"n"});
+  ASSERT_TRUE(session.Game().WaitForText(kSaveRetryPrompt, 20s)) << session.Game().Text();
+  // The player moves the directory out of the way and tries again.
+  const std::filesystem::path moved = session.Directory() / "moved";
+  std::filesystem::rename(directory, moved);
+  session.Type("y");
+  ASSERT_TRUE(session.Game().WaitForText(kClosingPrompt, 20s)) << session.Game().Text();
+  session.Type("\r");
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(BuiltInTable()));
+  EXPECT_EQ(ReadBytes((moved / "keep").string()), (Bytes{1, 2, 3}));
+  EXPECT_TRUE(session.TerminalRestored());
+}
+
+TEST(DirectoryInPlaceOfTheFileTest, NoAtTheRetryPromptEndsWithCode1AndLeavesTheDirectory) {
+  Session session;
+  const std::filesystem::path directory = session.HighScorePath();
+  std::filesystem::create_directory(directory);
+  WriteBytes((directory / "keep").string(), {1, 2, 3});
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
+                                   20s, Session::Steady::kNo));
+  session.Type("\x1b");
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.Press({"n"});
+  ASSERT_TRUE(session.Game().WaitForText(kSaveRetryPrompt, 20s)) << session.Game().Text();
+  session.Type("N");
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(directory));
+  EXPECT_EQ(ReadBytes((directory / "keep").string()), (Bytes{1, 2, 3}));
+  EXPECT_TRUE(session.TerminalRestored());
+}
+
+}  // namespace
+}  // namespace e2e
