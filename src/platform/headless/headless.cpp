@@ -30,7 +30,8 @@ struct Machine {
 
   std::uint64_t busy_iterations = 0;
   std::vector<headless::BusyCall> busy_calls;
-  double microseconds_per_iteration = 0;
+  // As on a machine of today: the speed measurement's 6,000,000 iterations take 15 ms.
+  double microseconds_per_iteration = 15'000.0 / 6'000'000;
   std::int64_t monotonic_offset = 0;
   timer::TimeOfDay time_of_day;
 
