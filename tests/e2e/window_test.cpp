@@ -12,11 +12,6 @@ namespace {
 constexpr int kYellow = 14;
 constexpr int kGreen = 2;
 
-int KindColour(int state) {
-  return kPieceKinds[static_cast<std::size_t>(kPieceStates[static_cast<std::size_t>(state)].kind)]
-      .colour;
-}
-
 // The game screen as it must look with one piece in the well and the next one in the preview.
 Frame ExpectedScreen(const PiecePlace& piece, int next_kind) {
   Frame expected;
@@ -72,28 +67,6 @@ std::optional<PiecePlace> PieceAtTheTop(const Field& field) {
   Field top{};
   std::copy(field.begin(), field.begin() + 6, top.begin());
   return FallingPiece(top, kEmptyField);
-}
-
-// A steady frame with the falling piece in the well on top of the `settled` cells.
-std::optional<std::pair<Frame, PiecePlace>> WaitForPiece(Session& session, const Field& settled,
-                                                         Milliseconds timeout = 20s) {
-  std::optional<PiecePlace> piece;
-  const auto frame = session.WaitForFrame(
-      [&](const Frame& f) {
-        const Field field = FieldOf(f);
-        for (int row = 0; row < 23; ++row) {
-          for (int column = 0; column < 11; ++column) {
-            const auto r = static_cast<std::size_t>(row);
-            const auto c = static_cast<std::size_t>(column);
-            if (settled[r][c] != 0 && field[r][c] != settled[r][c]) return false;
-          }
-        }
-        piece = FallingPiece(field, settled);
-        return piece.has_value();
-      },
-      timeout);
-  if (!frame || !piece) return std::nullopt;
-  return std::make_pair(*frame, *piece);
 }
 
 TEST(WindowTest, GameScreenShowsWellCaptionPreviewAndPiecePixelForPixel) {
@@ -199,73 +172,16 @@ TEST(WindowTest, ScoreIsDrawnAfterTheLandingThatEndsTheGame) {
 TEST(WindowTest, FullRowIsWipedWithEverythingAboveItAndPaid) {
   Session session;
   session.StartAtLevel('1');
-  Field settled{};
-  std::optional<long> score_before;
-  for (int piece_number = 0; piece_number < 40; ++piece_number) {
-    const auto seen = WaitForPiece(session, settled);
-    ASSERT_TRUE(seen.has_value()) << "piece " << piece_number << " not found on the screen";
-    const auto& [frame, piece] = *seen;
-    if (piece_number > 0) {
-      score_before = ScoreShown(frame);
-      ASSERT_TRUE(score_before.has_value()) << "no score shown";
-    }
-    const int kind = kPieceStates[static_cast<std::size_t>(piece.state)].kind;
-    const auto target = ChoosePlacement(settled, kind);
-    ASSERT_TRUE(target.has_value());
-    const Field landed = AfterLanding(settled, *target, KindColour(kind));
-    // Turned and shifted first; the drop only once the piece stands above its place, so that the
-    // rows it falls by the drop are known.
-    std::vector<std::string> keys = KeysFor(piece, *target);
-    keys.pop_back();
-    PiecePlace above = piece;
-    if (!keys.empty()) {
-      session.Press(keys);
-      const auto placed = session.WaitForFrame(
-          [&](const Frame& f) {
-            const auto now = FallingPiece(FieldOf(f), settled);
-            if (now) above = *now;
-            return now && now->state == target->state && now->column == target->column;
-          },
-          10s);
-      ASSERT_TRUE(placed.has_value()) << "the piece did not reach its column";
-    }
-    session.Press({"space"});
-    const auto full = FullRow(landed);
-    if (!full) {
-      settled = landed;
-      continue;
-    }
-    // Every cell from the full row up to row 2 goes, nothing moves down, and each cell wiped
-    // pays one more than the last.
-    Field expected = landed;
-    long cells = 0;
-    for (int row = 2; row <= *full; ++row) {
-      for (int& colour : expected[static_cast<std::size_t>(row)]) {
-        cells += colour != 0 ? 1 : 0;
-        colour = 0;
-      }
-    }
-    // The next piece enters the wiped well at once.
-    const auto next = WaitForPiece(session, expected);
-    if (!next) {
-      const auto now = session.Capture();
-      FAIL() << "row " << *full << " was not wiped: expected\n"
-             << Picture(expected) << "on the screen\n"
-             << (now ? Picture(FieldOf(*now)) : "nothing");
-    }
-    const auto score_after = ScoreShown(next->first);
-    ASSERT_TRUE(score_after.has_value());
-    const long sweep = cells * (cells + 1) / 2;
-    // The piece's own pay (110 - 90, less 2 for the preview) and the hard drop's, one per row
-    // fallen and one more; the piece may have fallen a row by itself before the drop.
-    const long drop_rows = target->landing_row - above.row;
-    const long paid = *score_after - score_before.value_or(0) - sweep - 18;
-    EXPECT_TRUE(paid == drop_rows + 1 || paid == drop_rows)
-        << "score " << *score_after << " after " << score_before.value_or(0) << ", " << cells
-        << " cells wiped, drop of " << drop_rows << " rows";
-    return;
-  }
-  FAIL() << "no full row in 40 pieces";
+  const auto wipe = PlayUntilRowWiped(session);
+  ASSERT_TRUE(wipe.has_value());
+  // Each cell wiped pays one more than the last: n cells pay n (n + 1) / 2 at level 1.
+  const long sweep = wipe->cells * (wipe->cells + 1) / 2;
+  // The piece's own pay (110 - 90, less 2 for the preview) and the hard drop's, one per row
+  // fallen and one more; the piece may have fallen a row by itself before the drop.
+  const long paid = wipe->score_after - wipe->score_before - sweep - 18;
+  EXPECT_TRUE(paid == wipe->drop_rows + 1 || paid == wipe->drop_rows)
+      << "score " << wipe->score_after << " after " << wipe->score_before << ", " << wipe->cells
+      << " cells wiped, drop of " << wipe->drop_rows << " rows";
 }
 
 }  // namespace

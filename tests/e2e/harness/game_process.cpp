@@ -34,14 +34,16 @@ void WriteEvent(int fd, char kind, int value) {
 // sanitizers' settings. The leak check is left to the unit tests: at exit the system's own
 // libraries below SDL (D-Bus, the X and GL drivers it loaded and unloaded) leave allocations
 // behind that are not the game's, and a report would change the exit code under test.
-std::vector<std::string> InheritedEnvironment() {
+// Settings of the launch's own for ASAN_OPTIONS come after the inherited ones and win.
+std::vector<std::string> InheritedEnvironment(const std::map<std::string, std::string>& own) {
   std::vector<std::string> inherited;
   for (const char* name : {"UBSAN_OPTIONS", "PATH"}) {
     if (const char* value = std::getenv(name)) inherited.push_back(std::string(name) + "=" + value);
   }
   const char* asan = std::getenv("ASAN_OPTIONS");
+  const auto added = own.find("ASAN_OPTIONS");
   inherited.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
-                      "detect_leaks=0");
+                      "detect_leaks=0" + (added != own.end() ? ":" + added->second : ""));
   return inherited;
 }
 
@@ -140,11 +142,13 @@ GameProcess::GameProcess(const LaunchOptions& options) {
   events_ = pipe_fds[0];
 
   // Everything the child needs is made before the fork: after it only system calls follow.
-  std::vector<std::string> environment = InheritedEnvironment();
+  std::vector<std::string> environment = InheritedEnvironment(options.environment);
   environment.push_back("TERM=xterm");
   environment.push_back("LANG=C.UTF-8");
   environment.push_back("HOME=" + options.working_directory);
-  for (const auto& [name, value] : options.environment) environment.push_back(name + "=" + value);
+  for (const auto& [name, value] : options.environment) {
+    if (name != "ASAN_OPTIONS") environment.push_back(name + "=" + value);
+  }
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

@@ -19,8 +19,9 @@ using Milliseconds = std::chrono::milliseconds;
 
 struct LaunchOptions {
   std::string working_directory;
-  std::map<std::string, std::string> environment;  // added to a small clean environment
-  std::optional<long> file_size_limit;             // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  // Added to a small clean environment; ASAN_OPTIONS adds to the sanitizer's inherited settings.
+  std::map<std::string, std::string> environment;
+  std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
 };
 
 struct ProcessEnd {

@@ -52,6 +52,9 @@ void Session::Launch(const SessionOptions& options) {
     launch.environment["SDL_AUDIODRIVER"] = "dummy";
   }
   launch.file_size_limit = options.file_size_limit;
+  if (!options.sanitizer_options.empty()) {
+    launch.environment["ASAN_OPTIONS"] = options.sanitizer_options;
+  }
   game_ = std::make_unique<GameProcess>(launch);
 }
 

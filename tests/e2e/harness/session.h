@@ -26,6 +26,7 @@ struct SessionOptions {
   Audio audio = Audio::kDiskFile;
   std::optional<long> file_size_limit;
   std::optional<long> small_disk;  // the directory on a file system of this size
+  std::string sanitizer_options;   // added to ASAN_OPTIONS
   int screen_width = 1400;         // the window opens at scale 2 on this desktop
   int screen_height = 1100;
 };

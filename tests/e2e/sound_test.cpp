@@ -1,0 +1,105 @@
+// The tones the real program sounds, as SDL's disk driver records them: the landing thump, the
+// row-clear tone and the closing jingle at their pitches and lengths, and silence with the
+// sound switched off.
+#include <cmath>
+
+#include "session.h"
+#include "speaker_recording.h"
+#include "steering.h"
+
+namespace e2e {
+namespace {
+
+// Lengths in the game's units; the sound device works in buffers of about 11.6 ms and fades each
+// tone out over 3 ms, which the tolerances allow for.
+::testing::AssertionResult IsTone(const Tone& tone, double hertz, double units) {
+  const double nominal = units * kUnitMilliseconds;
+  const bool pitch = std::abs(tone.hertz - hertz) <= hertz * 0.03;
+  const bool length = tone.length_ms >= nominal * 0.7 && tone.length_ms <= nominal * 1.3 + 15;
+  if (pitch && length) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << tone.hertz << " Hz for " << tone.length_ms << " ms, expected " << hertz << " Hz for "
+         << nominal << " ms";
+}
+
+bool Near(double hertz, double wanted) {
+  return std::abs(hertz - wanted) <= wanted * 0.03;
+}
+
+// Ends the run, so that the recording is complete.
+void Leave(Session& session) {
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+}
+
+TEST(SoundTest, ThumpAtEveryLandingThenTheJingle) {
+  Session session;
+  session.StartAtLevel('9');
+  constexpr int kDrops = 4;
+  for (int piece = 0; piece < kDrops; ++piece) {
+    ASSERT_TRUE(session.WaitForFrame(
+        [&](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5 * (piece + 1); }, 20s,
+        Session::Steady::kNo));
+    session.Press({"space"});
+  }
+  ASSERT_TRUE(session.WaitForFrame(
+      [&](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5 * (kDrops + 1); }, 20s,
+      Session::Steady::kNo));
+  session.Press({"Escape"});
+  Leave(session);
+
+  const std::vector<Tone> tones = TonesIn(session.AudioPath());
+  ASSERT_EQ(tones.size(), kDrops + 1 + 2u) << Describe(tones);
+  for (std::size_t landing = 0; landing <= kDrops; ++landing) {
+    EXPECT_TRUE(IsTone(tones[landing], 200, 3)) << "landing " << landing << "\n" << Describe(tones);
+  }
+  EXPECT_TRUE(IsTone(tones[kDrops + 1], 456, 50)) << Describe(tones);
+  EXPECT_TRUE(IsTone(tones[kDrops + 2], 228, 50)) << Describe(tones);
+}
+
+TEST(SoundTest, RowClearingSoundsItsToneAfterTheThump) {
+  Session session;
+  session.StartAtLevel('1');
+  ASSERT_TRUE(PlayUntilRowWiped(session).has_value());
+  session.Press({"Escape"});
+  Leave(session);
+
+  const std::vector<Tone> tones = TonesIn(session.AudioPath());
+  std::size_t clearing = 0;
+  while (clearing < tones.size() && !Near(tones[clearing].hertz, 1194)) ++clearing;
+  ASSERT_LT(clearing, tones.size()) << "no row-clear tone\n" << Describe(tones);
+  EXPECT_TRUE(IsTone(tones[clearing], 1194, 3)) << Describe(tones);
+  ASSERT_GT(clearing, 0u);
+  EXPECT_TRUE(Near(tones[clearing - 1].hertz, 200)) << "the thump comes first\n" << Describe(tones);
+}
+
+TEST(SoundTest, SoundOffKeepsTheNextGameSilent) {
+  Session session;
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
+                                   20s, Session::Steady::kNo));
+  session.Press({"Escape"});
+  session.AnotherGame('9', true, false);
+  // A landing and a whole end of game, all without a sound.
+  ASSERT_TRUE(session.WaitForFrame(
+      [](const Frame& f) {
+        return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
+      },
+      20s, Session::Steady::kNo));
+  session.Press({"space"});
+  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 10; },
+                                   20s, Session::Steady::kNo));
+  session.Press({"Escape"});
+  Leave(session);
+
+  const std::vector<Tone> tones = TonesIn(session.AudioPath());
+  ASSERT_FALSE(tones.empty());
+  const Tone& last = tones.back();
+  EXPECT_TRUE(IsTone(last, 228, 50)) << "the first game's jingle ends the sound\n"
+                                     << Describe(tones);
+  EXPECT_EQ(SoundAfter(session.AudioPath(), last.start_ms + last.length_ms), 0);
+}
+
+}  // namespace
+}  // namespace e2e
