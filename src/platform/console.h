@@ -3,14 +3,15 @@
 // A failed write stops the game with a run-time error named after the calling routine.
 #pragma once
 
-#include <source_location>
 #include <string_view>
+
+#include "platform/caller.h"
 
 namespace console {
 
-void Clear(std::source_location where = std::source_location::current());
-void SetColour(int colour, std::source_location where = std::source_location::current());
-void Write(std::string_view cp437, std::source_location where = std::source_location::current());
-void EndLine(std::source_location where = std::source_location::current());
+void Clear(process::Caller where = process::Caller::Here());
+void SetColour(int colour, process::Caller where = process::Caller::Here());
+void Write(std::string_view cp437, process::Caller where = process::Caller::Here());
+void EndLine(process::Caller where = process::Caller::Here());
 
 }  // namespace console

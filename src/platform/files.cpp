@@ -24,7 +24,7 @@ bool OpenForWrite(const File& file) {
   return !file.replacement.empty();
 }
 
-[[noreturn]] void CloseAndStop(File& file, int number, const std::source_location& where) {
+[[noreturn]] void CloseAndStop(File& file, int number, process::Caller where) {
   Close(file);
   process::RunTimeError(number, where);
 }
@@ -100,7 +100,7 @@ int OpenForWriting(File& file) {
   return 0;
 }
 
-void ReadRecord(File& file, std::span<std::uint8_t> record, std::source_location where) {
+void ReadRecord(File& file, std::span<std::uint8_t> record, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
   if (OpenForWrite(file)) process::RunTimeError(kNotOpenForInput, where);
   std::size_t filled = 0;
@@ -113,7 +113,7 @@ void ReadRecord(File& file, std::span<std::uint8_t> record, std::source_location
   }
 }
 
-void WriteRecord(File& file, std::span<const std::uint8_t> record, std::source_location where) {
+void WriteRecord(File& file, std::span<const std::uint8_t> record, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
   if (!OpenForWrite(file)) process::RunTimeError(kNotOpenForOutput, where);
   ssize_t written;
@@ -124,7 +124,7 @@ void WriteRecord(File& file, std::span<const std::uint8_t> record, std::source_l
   if (static_cast<std::size_t>(written) != record.size()) CloseAndStop(file, kShortWrite, where);
 }
 
-void Commit(File& file, std::source_location where) {
+void Commit(File& file, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
   if (!OpenForWrite(file)) process::RunTimeError(kNotOpenForOutput, where);
   if (::fsync(file.fd) != 0) CloseAndStop(file, ErrorNumber(errno), where);

@@ -12,9 +12,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <span>
 #include <string>
+
+#include "platform/caller.h"
 
 namespace files {
 
@@ -35,11 +36,11 @@ int OpenForReading(File& file);
 int OpenForWriting(File& file);
 
 void ReadRecord(File& file, std::span<std::uint8_t> record,
-                std::source_location where = std::source_location::current());
+                process::Caller where = process::Caller::Here());
 void WriteRecord(File& file, std::span<const std::uint8_t> record,
-                 std::source_location where = std::source_location::current());
+                 process::Caller where = process::Caller::Here());
 // Flushes the new file to the disk and renames it over the old one; the file stays open.
-void Commit(File& file, std::source_location where = std::source_location::current());
+void Commit(File& file, process::Caller where = process::Caller::Here());
 // Closes the file; a write that was not committed is given up and its new file removed.
 void Close(File& file);
 

@@ -13,14 +13,14 @@ void Exit(int code) {
   throw ExitRequest{code};
 }
 
-void RunTimeError(int number, std::source_location where) {
+void RunTimeError(int number, Caller where) {
   // A console that fails while the report is written would report again, without end.
   static thread_local bool reporting = false;
   if (reporting) Exit(number);
   reporting = true;
   graphics::Close();
   const std::string report =
-      "Runtime error " + std::to_string(number) + " at " + RoutineName(where.function_name()) + ".";
+      "Runtime error " + std::to_string(number) + " at " + where.routine + ".";
   try {
     console::Write(report);
     console::EndLine();
@@ -40,17 +40,6 @@ int RunToExitCode(int (*game)()) {
   } catch (const quit::QuitRequest&) {
     return 0;
   }
-}
-
-std::string RoutineName(std::string_view function_name) {
-  std::string name(function_name);
-  const auto parameters = name.find('(');
-  if (parameters != std::string::npos) name.erase(parameters);
-  const auto space = name.find_last_of(' ');
-  if (space != std::string::npos) name.erase(0, space + 1);
-  const auto scope = name.rfind("::");
-  if (scope != std::string::npos) name.erase(0, scope + 2);
-  return name.empty() ? std::string("?") : name;
 }
 
 }  // namespace process

@@ -1,9 +1,7 @@
 // Ending the program: an exit with a code, and the run-time error stop.
 #pragma once
 
-#include <source_location>
-#include <string>
-#include <string_view>
+#include "platform/caller.h"
 
 namespace process {
 
@@ -16,15 +14,10 @@ struct ExitRequest {
 
 // Closes the graphics screen, prints "Runtime error <number> at <routine>." on the console and
 // exits with the number as exit code.
-[[noreturn]] void RunTimeError(int number,
-                               std::source_location where = std::source_location::current());
+[[noreturn]] void RunTimeError(int number, Caller where = Caller::Here());
 
 // Runs the game and turns its way out into an exit code: its result, an Exit's code, or 0 for a
 // quit request that reached the top.
 int RunToExitCode(int (*game)());
-
-// The bare routine name in a compiler's function name ("void LoadHighScores()" gives
-// "LoadHighScores").
-std::string RoutineName(std::string_view function_name);
 
 }  // namespace process

@@ -1,11 +1,11 @@
 #include "scores/listings.h"
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "decimal.h"
 #include "game_state.h"
+#include "platform/caller.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 
@@ -24,8 +24,7 @@ std::string ListingLine(const HighScoreEntry& entry) {
 }
 
 // A failure is reported at the listing routine that wrote the line.
-void WriteLine(std::string_view text,
-               std::source_location where = std::source_location::current()) {
+void WriteLine(std::string_view text, process::Caller where = process::Caller::Here()) {
   console::Write(text, where);
   console::EndLine(where);
 }

@@ -37,20 +37,6 @@ TEST_F(ProcessTest, ABrokenConsoleStillEndsWithTheFirstErrorsNumber) {
   }
 }
 
-TEST(RoutineNameTest, KeepsTheBareNameOfTheRoutine) {
-  struct Case {
-    const char* function_name;
-    const char* routine;
-  };
-  for (const Case& c :
-       {Case{"void LoadHighScores()", "LoadHighScores"},
-        Case{"void scores::SaveHighScores()", "SaveHighScores"},
-        Case{"bool CellIsEmpty(int16_t, int16_t)", "CellIsEmpty"},
-        Case{"std::uint8_t keyboard::ReadKey()", "ReadKey"}, Case{"main", "main"}}) {
-    EXPECT_EQ(process::RoutineName(c.function_name), c.routine) << c.function_name;
-  }
-}
-
 int ReturnsSeven() {
   return 7;
 }

@@ -53,7 +53,7 @@ void OnKeyboard() {
   quit::ThrowIfRequested();
 }
 
-void ConsoleCall(const std::source_location& where) {
+void ConsoleCall(process::Caller where) {
   if (TheMachine().console_error != 0) {
     process::RunTimeError(TheMachine().console_error, where);
   }
@@ -195,22 +195,22 @@ void Close() {
 
 namespace console {
 
-void Clear(std::source_location where) {
+void Clear(process::Caller where) {
   ConsoleCall(where);
   ++TheMachine().console_clears;
 }
 
-void SetColour(int colour, std::source_location where) {
+void SetColour(int colour, process::Caller where) {
   ConsoleCall(where);
   TheMachine().console_colour = colour;
 }
 
-void Write(std::string_view cp437, std::source_location where) {
+void Write(std::string_view cp437, process::Caller where) {
   ConsoleCall(where);
   Record(cp437);
 }
 
-void EndLine(std::source_location where) {
+void EndLine(process::Caller where) {
   ConsoleCall(where);
   Record("\n");
 }

@@ -44,7 +44,7 @@ int FreshLineLocked(ConsoleState& c) {
 
 // The run-time error stop runs without the lock: it closes the graphics screen, which asks for
 // a fresh line, and then writes its report through this console.
-void Check(int error, const std::source_location& where) {
+void Check(int error, process::Caller where) {
   if (error != 0) process::RunTimeError(files::ErrorNumber(error), where);
 }
 
@@ -52,7 +52,7 @@ void Check(int error, const std::source_location& where) {
 
 namespace console {
 
-void Clear(std::source_location where) {
+void Clear(process::Caller where) {
   ConsoleState& c = TheConsole();
   int error = 0;
   {
@@ -64,7 +64,7 @@ void Clear(std::source_location where) {
   Check(error, where);
 }
 
-void SetColour(int colour, std::source_location where) {
+void SetColour(int colour, process::Caller where) {
   ConsoleState& c = TheConsole();
   int error = 0;
   {
@@ -78,7 +78,7 @@ void SetColour(int colour, std::source_location where) {
   Check(error, where);
 }
 
-void Write(std::string_view cp437, std::source_location where) {
+void Write(std::string_view cp437, process::Caller where) {
   const std::string text = cp437::ToUtf8(cp437);
   ConsoleState& c = TheConsole();
   int error = 0;
@@ -89,7 +89,7 @@ void Write(std::string_view cp437, std::source_location where) {
   Check(error, where);
 }
 
-void EndLine(std::source_location where) {
+void EndLine(process::Caller where) {
   ConsoleState& c = TheConsole();
   int error = 0;
   {
