@@ -5,9 +5,9 @@
 #include "board/field.h"
 #include "decimal.h"
 #include "game/timing.h"
+#include "game/tone.h"
 #include "game_state.h"
 #include "platform/screen.h"
-#include "platform/speaker.h"
 
 namespace {
 
@@ -43,10 +43,9 @@ void Sweep(std::int16_t full_row) {
   }
 }
 
+// A short tone and a moment of silence after it, heard or not.
 void SoundClearing() {
-  if (Game.SoundOn) speaker::Sound(kClearToneHertz);
-  Delay(Game.CalibrationUnits * 3);
-  speaker::NoSound();
+  SoundedPause(kClearToneHertz, Game.CalibrationUnits * 3);
   Delay(Game.CalibrationUnits);
 }
 
