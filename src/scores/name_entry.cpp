@@ -45,37 +45,39 @@ void DrawEntryScreen(bool rejected, const ShortString<10>& field) {
   screen::Text(230, 100, field.View());
 }
 
+// One pass of the entry screen, from an empty field: true when Enter or the tenth character
+// finishes the name, false when a rejected key loses what was typed and starts a new pass.
+bool TypeName(ShortString<10>& field, bool& rejected) {
+  field = kEmptyField;
+  DrawEntryScreen(rejected, field);
+  for (std::int16_t keystrokes = 1;; ++keystrokes) {
+    const std::uint8_t key = keyboard::ReadKey();
+    if (key != kEnter) {
+      if (!Accepted(key)) {
+        rejected = true;
+        return false;
+      }
+      field.chars[keystrokes - 1] = static_cast<char>(key);
+    }
+    // Drawn over the field as it stands, after Enter too.
+    screen::Text(230, 100, field.View());
+    if (key == kEnter || keystrokes == 10) return true;
+  }
+}
+
 }  // namespace
 
 void EnterName(std::int16_t rank) {
   ShortString<10> field;
   bool rejected = false;
   try {
+    // Every rejected key starts the screen again, from then on with the hint.
     bool finished = false;
-    while (!finished) {
-      field = kEmptyField;
-      DrawEntryScreen(rejected, field);
-      std::int16_t keystrokes = 0;
-      for (;;) {
-        const std::uint8_t key = keyboard::ReadKey();
-        ++keystrokes;
-        if (key != kEnter) {
-          if (!Accepted(key)) {
-            rejected = true;
-            break;
-          }
-          field.chars[keystrokes - 1] = static_cast<char>(key);
-        }
-        screen::Text(230, 100, field.View());
-        if (key == kEnter || keystrokes == 10) {
-          finished = true;
-          break;
-        }
-      }
-    }
+    while (!finished) finished = TypeName(field, rejected);
   } catch (const quit::QuitRequest&) {
     // Leaving the game ends the entry with what this pass has typed so far.
   }
+  // The positions nothing was typed into.
   std::replace(field.chars.begin(), field.chars.end(), '_', '.');
   for (int k = 10; k > rank; --k) Game.HighScoreTable[k] = Game.HighScoreTable[k - 1];
   Game.HighScoreTable[rank] = {field, Game.Score};
