@@ -1,35 +1,9 @@
 #include "frame.h"
 
-#include <SDL2_gfxPrimitives_font.h>
-
 #include <sstream>
 
 namespace e2e {
 namespace {
-
-// The cell figure, row by row from the top-left corner of its 20 x 20 square.
-constexpr std::array<std::string_view, 20> kCellFigure = {
-    ".XXXXXXXXXXXXXXXXXX.",  //
-    ".XXXXXXXXXXXXXXXXXXX",  //
-    ".XXXXXXXXXXXXXXXXXXX",  //
-    ".XXXXXXXXXXXXXXX.XXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXX.XXXXXXXXX.XXXXXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXXXXX.....XXXXXXXXX",  //
-    "XXXXXX.....XXXXXXXXX",  //
-    "XXXXXX.XXXXXXXXXXXXX",  //
-    "XXXXXX.XXXXXXXXXXXXX",  //
-    "XXXXXX.XXXXXX.XXXXXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXX.XXXXXXXXXXXX.XXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    "XXXXXXXXXXXXXXXXXXXX",  //
-    ".XXXXXXXXXXXXXXXXXX.",
-};
 
 int PaletteIndex(std::uint32_t rgb) {
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
@@ -84,16 +58,6 @@ std::string PictureFault(const Image& image, const Frame& frame) {
   return {};
 }
 
-bool TextPixel(std::string_view text, int x, int y, int px, int py) {
-  if (py < y || py >= y + 16 || px < x || px >= x + 16 * static_cast<int>(text.size())) {
-    return false;
-  }
-  const auto character = static_cast<unsigned char>(text[static_cast<std::size_t>((px - x) / 16)]);
-  const int column = ((px - x) % 16) / 2;
-  const int row = (py - y) / 2;
-  return (gfxPrimitivesFontdata[character * 8 + row] & (0x80 >> column)) != 0;
-}
-
 bool ShowsText(const Frame& frame, int x, int y, std::string_view text, int colour,
                int plain_until) {
   for (int py = y; py < y + 16; ++py) {
@@ -104,10 +68,6 @@ bool ShowsText(const Frame& frame, int x, int y, std::string_view text, int colo
     }
   }
   return true;
-}
-
-bool CellFigurePixel(int dx, int dy) {
-  return kCellFigure[static_cast<std::size_t>(dy)][static_cast<std::size_t>(dx)] == 'X';
 }
 
 std::optional<int> CellFigureColour(const Frame& frame, int column, int row) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "pictures.h"
 #include "x_display.h"
 
 namespace e2e {
@@ -43,9 +44,6 @@ std::optional<Frame> FrameOf(const Image& image);
 // Empty when there is no such place.
 std::string PictureFault(const Image& image, const Frame& frame);
 
-// The pixels a text covers when drawn with the 8 x 8 font magnified 2, as the game draws it.
-bool TextPixel(std::string_view text, int x, int y, int px, int py);
-
 // True when the text stands at (x, y) in that colour: every pixel of its glyphs in the colour,
 // and every other pixel of its 16-pixel-high box left of `plain_until` not in it (text drawn
 // over a picture may cross lines of that colour).
@@ -59,10 +57,6 @@ inline int CellOriginX(int column) {
 inline int CellOriginY(int row) {
   return 20 * row + 2;
 }
-
-// The 20 x 20 square from origin - (1, 1) to origin + (18, 18): true where the cell figure covers
-// a pixel.
-bool CellFigurePixel(int dx, int dy);
 
 // The colour of the cell's figure when the square shows the whole figure in one colour and
 // nothing else; -1 when it is empty (all black); nothing when it shows anything else.

@@ -14,6 +14,7 @@
 #include "frame.h"
 #include "game_process.h"
 #include "high_score_file.h"
+#include "placement.h"
 #include "x_display.h"
 
 namespace e2e {
@@ -113,15 +114,6 @@ class Session {
   unsigned long window_ = 0;
 };
 
-// A piece of the well, told from the screen: its state, pivot and colour.
-struct PiecePlace {
-  int state = 0;
-  int column = 0;
-  int row = 0;
-};
-
-// The probe colours of the 11 x 23 cells of the well.
-using Field = std::array<std::array<int, 11>, 23>;
 Field FieldOf(const Frame& frame);
 int OccupiedCells(const Field& field);
 // The well as text, a digit or letter per colour and '.' per empty cell, for failure messages.
