@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "board/field.h"
@@ -17,6 +18,9 @@ struct Square {
   std::int16_t column;
   std::int16_t row;
   friend bool operator==(const Square&, const Square&) = default;
+  friend void PrintTo(const Square& square, std::ostream* out) {
+    *out << "(" << square.column << ", " << square.row << ")";
+  }
 };
 
 inline screen::Pixels Snapshot() {

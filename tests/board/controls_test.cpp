@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "falling_piece.h"
 #include "game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/keyboard.h"
@@ -51,18 +52,6 @@ const std::vector<KeyCase> kKeyMap = {
     {"", 71, Effect::kNothing},  // Home
     {"", 81, Effect::kNothing},  // Page Down
 };
-
-struct Piece {
-  std::int16_t state;
-  std::int16_t column;
-  std::int16_t row;
-  std::int16_t bottom;
-  friend bool operator==(const Piece&, const Piece&) = default;
-};
-
-Piece Current() {
-  return {Game.PieceState, Game.PieceColumn, Game.PieceRow, Game.PieceBottom};
-}
 
 using ControlsTest = BoardTest;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "falling_piece.h"
 #include "game_state.h"
 #include "platform/screen.h"
 
@@ -47,22 +48,6 @@ void Make(Move move) {
 
 constexpr Move kAllMoves[] = {Move::kLeft, Move::kRight, Move::kTurn, Move::kDrop};
 
-struct Piece {
-  std::int16_t state;
-  std::int16_t column;
-  std::int16_t row;
-  std::int16_t bottom;
-  friend bool operator==(const Piece&, const Piece&) = default;
-};
-
-Piece Current() {
-  return {Game.PieceState, Game.PieceColumn, Game.PieceRow, Game.PieceBottom};
-}
-
-Piece At(std::int16_t state, std::int16_t column, std::int16_t row) {
-  return {state, column, row, static_cast<std::int16_t>(row + kPieceStates[state].bottom_offset)};
-}
-
 // Where a move that is made takes the piece.
 Piece Target(Move move, const Piece& from) {
   switch (move) {
@@ -80,14 +65,6 @@ Piece Target(Move move, const Piece& from) {
 
 bool Contains(const std::vector<Square>& squares, Square square) {
   return std::find(squares.begin(), squares.end(), square) != squares.end();
-}
-
-testing::AssertionResult SamePiece(const Piece& actual, const Piece& expected) {
-  if (actual == expected) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "piece is state " << actual.state << " at " << actual.column << "," << actual.row
-         << " bottom " << actual.bottom << ", expected state " << expected.state << " at "
-         << expected.column << "," << expected.row << " bottom " << expected.bottom;
 }
 
 using MovesTest = BoardTest;
@@ -140,11 +117,11 @@ TEST_F(MovesTest, BoundsDecideOnThePositionAtEntry) {
       const screen::Pixels before = Snapshot();
       Make(bounds.move);
       if (bounds.made) {
-        EXPECT_TRUE(SamePiece(Current(), Target(bounds.move, from)));
+        EXPECT_EQ(Current(), Target(bounds.move, from));
         EXPECT_NE(Snapshot(), before);
         EXPECT_FALSE(Game.Landed);
       } else {
-        EXPECT_TRUE(SamePiece(Current(), from));
+        EXPECT_EQ(Current(), from);
         EXPECT_EQ(Snapshot(), before);
         EXPECT_EQ(Game.Landed, bounds.move == Move::kDrop);
       }
@@ -177,7 +154,7 @@ TEST_F(MovesTest, StepErasesWhatItLeavesAndDrawsWhatItNewlyCoversInTenGlyphs) {
       Make(move);
       EXPECT_EQ(GlyphDrawings() - drawings, 10u);
       EXPECT_EQ(Snapshot(), expected);
-      EXPECT_TRUE(SamePiece(Current(), to));
+      EXPECT_EQ(Current(), to);
     }
   }
 }
@@ -205,12 +182,12 @@ TEST_F(MovesTest, OneOccupiedNewlyCoveredCellRefusesTheStep) {
           const std::uint64_t drawings = GlyphDrawings();
           Make(move);
           if (Contains(after, blocker)) {
-            EXPECT_TRUE(SamePiece(Current(), from));
+            EXPECT_EQ(Current(), from);
             EXPECT_EQ(Snapshot(), pixels);
             EXPECT_EQ(GlyphDrawings(), drawings);
             EXPECT_EQ(Game.Landed, move == Move::kDrop);
           } else {
-            EXPECT_TRUE(SamePiece(Current(), to));
+            EXPECT_EQ(Current(), to);
             EXPECT_FALSE(Game.Landed);
             EXPECT_EQ(screen::Pixel(20 * column + 248, 20 * row + 2), 15);
           }
@@ -225,7 +202,7 @@ TEST_F(MovesTest, PlusSignNeverTurns) {
   const screen::Pixels before = Snapshot();
   const std::uint64_t drawings = GlyphDrawings();
   RotatePiece();
-  EXPECT_TRUE(SamePiece(Current(), At(2, 5, 10)));
+  EXPECT_EQ(Current(), At(2, 5, 10));
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(GlyphDrawings(), drawings);
 }
@@ -237,7 +214,7 @@ TEST_F(MovesTest, RightAngleMovesAroundAnOccupiedPivot) {
   EXPECT_EQ(Game.PieceState, 7);
   MoveLeft();
   MoveRight();
-  EXPECT_TRUE(SamePiece(Current(), At(7, 5, 10)));
+  EXPECT_EQ(Current(), At(7, 5, 10));
   EXPECT_EQ(screen::Pixel(348, 202), 15);
 }
 
@@ -249,11 +226,52 @@ TEST_F(MovesTest, OnlyTheBarsTurnsWritePieceBottom) {
   EXPECT_EQ(Game.PieceBottom, 17);
 }
 
+// The new cells are drawn before PieceState takes the successor: with the successor's colour
+// entry changed, they still show the colour of the state being left.
+TEST_F(MovesTest, TurnDrawsTheNewCellsWhileTheOldStateStands) {
+  for (const std::int16_t state : kAllStates) {
+    if (state == 2) continue;
+    SCOPED_TRACE(testing::Message() << "state " << state);
+    const std::int16_t successor = kPieceStates[state].successor;
+    const std::uint16_t successor_colour = Game.PieceColours[successor];
+    screen::Clear();
+    PutPiece(state, 5, 10);
+    Game.PieceColours[successor] = 13;
+    RotatePiece();
+    Game.PieceColours[successor] = successor_colour;
+    ASSERT_EQ(Game.PieceState, successor);
+    for (const Square square : SquaresOf(successor, 5, 10)) {
+      EXPECT_EQ(screen::Pixel(20 * square.column + 248, 20 * square.row + 2),
+                Game.PieceColours[state])
+          << "cell " << square.column << "," << square.row;
+    }
+  }
+}
+
+// The drop asks PieceBottom before anything else: a piece whose bottom reads 22 lands, even
+// with free rows under its cells.
+TEST_F(MovesTest, DropDecidesOnPieceBottomBeforeLookingAtTheCells) {
+  for (const std::int16_t state : kAllStates) {
+    SCOPED_TRACE(testing::Message() << "state " << state);
+    screen::Clear();
+    Game.Landed = false;
+    PutPiece(state, 5, 10);
+    Game.PieceBottom = 22;
+    const screen::Pixels before = Snapshot();
+    const std::uint64_t drawings = GlyphDrawings();
+    DropOneRow();
+    EXPECT_TRUE(Game.Landed);
+    EXPECT_EQ(Current(), (Piece{state, 5, 10, 22}));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(GlyphDrawings(), drawings);
+  }
+}
+
 TEST_F(MovesTest, DropNeverClearsLanded) {
   PutPiece(8, 5, 10);
   Game.Landed = true;
   DropOneRow();
-  EXPECT_TRUE(SamePiece(Current(), At(8, 5, 11)));
+  EXPECT_EQ(Current(), At(8, 5, 11));
   EXPECT_TRUE(Game.Landed);
 }
 

@@ -79,63 +79,91 @@ TEST_F(RowsTest, ScanLooksAtTheFiveRowsUpFromThePieceBottomBelowRowTwo) {
   }
 }
 
-TEST_F(RowsTest, SweepWipesEverythingUpToRowTwoAndPaysAGrowingPrice) {
-  Game.Level = 2;
-  Game.PieceBottom = 22;
-  FillRow(22);
-  for (const Square cell : {Square{3, 10}, Square{7, 2}, Square{4, 0}, Square{9, 1}}) {
-    Occupy(cell.column, cell.row);
+// The cells of `row` from `first` to `last`.
+std::vector<Square> RowPart(std::int16_t row, std::int16_t first, std::int16_t last) {
+  std::vector<Square> cells;
+  for (std::int16_t column = first; column <= last; ++column) cells.push_back({column, row});
+  return cells;
+}
+
+std::vector<Square> Joined(std::vector<Square> cells, const std::vector<Square>& more) {
+  cells.insert(cells.end(), more.begin(), more.end());
+  return cells;
+}
+
+// The occupied field cells, top row first.
+std::vector<Square> OccupiedSquares() {
+  std::vector<Square> squares;
+  for (std::int16_t row = 0; row <= 22; ++row) {
+    for (std::int16_t column = 0; column <= 10; ++column) {
+      if (Occupied(column, row)) squares.push_back({column, row});
+    }
   }
-  ClearCompletedRows();
-  EXPECT_EQ(Game.Score, 2 * 91);
-  EXPECT_EQ(OccupiedCells(), 2);
-  EXPECT_TRUE(Occupied(4, 0));
-  EXPECT_TRUE(Occupied(9, 1));
+  return squares;
 }
 
-TEST_F(RowsTest, CellsBelowTheFullRowStay) {
-  Game.Level = 3;
-  Game.PieceBottom = 17;
-  FillRow(15);
-  FillRow(14);
-  Occupy(0, 16);
-  Occupy(10, 17);
-  Occupy(5, 22);
-  for (std::int16_t column = 0; column < 9; ++column) Occupy(column, 5);
-  ClearCompletedRows();
-  EXPECT_EQ(Game.Score, 3 * 31 * 32 / 2);
-  EXPECT_EQ(OccupiedCells(), 3);
-  EXPECT_TRUE(Occupied(0, 16));
-  EXPECT_TRUE(Occupied(10, 17));
-  EXPECT_TRUE(Occupied(5, 22));
+struct SweepCase {
+  const char* name;
+  std::int16_t level;
+  std::int16_t piece_bottom;
+  std::vector<std::int16_t> full_rows;
+  std::vector<Square> cells;  // occupied besides the full rows
+  std::int32_t pay;           // n erased cells pay Level x n x (n + 1) / 2
+  std::vector<Square> left;   // top row first
+};
+
+void PrintTo(const SweepCase& sweep, std::ostream* out) {
+  *out << sweep.name;
 }
 
-TEST_F(RowsTest, FortyTwoCellsAtLevelThreePay2709) {
-  Game.Level = 3;
-  Game.PieceBottom = 22;
-  FillRow(22);
-  FillRow(21);
-  FillRow(20);
-  for (std::int16_t column = 1; column <= 9; ++column) Occupy(column, 5);
+class SweepTest : public RowsTest, public ::testing::WithParamInterface<SweepCase> {};
+
+// One clearing: every occupied cell from the full row up to row 2 is erased and paid, growing
+// by Level a cell; rows 0 and 1 and the cells below the full row stay.
+TEST_P(SweepTest, WipesFromTheFullRowUpToRowTwo) {
+  const SweepCase& sweep = GetParam();
+  Game.Level = sweep.level;
+  Game.PieceBottom = sweep.piece_bottom;
+  for (const std::int16_t row : sweep.full_rows) FillRow(row);
+  for (const Square cell : sweep.cells) Occupy(cell.column, cell.row);
   ClearCompletedRows();
-  EXPECT_EQ(Game.Score, 2709);
-  EXPECT_EQ(OccupiedCells(), 0);
+  EXPECT_EQ(Game.Score, sweep.pay);
+  EXPECT_EQ(OccupiedSquares(), sweep.left);
+  EXPECT_DOUBLE_EQ(Game.SpeedValue, 90 * 0.985) << "one speed-up";
+  EXPECT_EQ(headless::ToneEvents().size(), 2u) << "one tone";
 }
 
-TEST_F(RowsTest, LowestFullRowIsHandledOnceWithOneSpeedUpAndOneTone) {
-  Game.PieceBottom = 10;
-  FillRow(10);
-  FillRow(8);
-  Occupy(2, 9);
-  Occupy(6, 3);
-  Occupy(1, 1);
-  ClearCompletedRows();
-  EXPECT_EQ(OccupiedCells(), 1);
-  EXPECT_TRUE(Occupied(1, 1));
-  EXPECT_EQ(Game.Score, 24 * 25 / 2);
-  EXPECT_DOUBLE_EQ(Game.SpeedValue, 90 * 0.985);
-  EXPECT_EQ(headless::ToneEvents().size(), 2u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, SweepTest,
+    ::testing::Values(
+        // 11 + 2 cells in rows 2 to 22; the two in rows 0 and 1 stay.
+        SweepCase{"UpToRowTwoOnly",
+                  2,
+                  22,
+                  {22},
+                  {{3, 10}, {7, 2}, {4, 0}, {9, 1}},
+                  2 * 13 * 14 / 2,
+                  {{4, 0}, {9, 1}}},
+        // Row 15 is the lowest full row of the window; 11 + 11 + 9 cells above.
+        SweepCase{"CellsBelowTheFullRowStay",
+                  3,
+                  17,
+                  {15, 14},
+                  Joined(RowPart(5, 0, 8), {{0, 16}, {10, 17}, {5, 22}}),
+                  3 * 31 * 32 / 2,
+                  {{0, 16}, {10, 17}, {5, 22}}},
+        SweepCase{"FortyTwoCellsAtLevelThree", 3, 22, {22, 21, 20}, RowPart(5, 1, 9), 2709, {}},
+        // Row 10 is found first; the sweep takes row 8 with it.
+        SweepCase{"LowestFullRowFirstAndTheOneAboveWithIt",
+                  1,
+                  10,
+                  {10, 8},
+                  {{2, 9}, {6, 3}, {1, 1}},
+                  24 * 25 / 2,
+                  {{1, 1}}},
+        // The flat bar never left row 2.
+        SweepCase{"RowTwoUnderAFlatBarAlone", 1, 2, {2}, {{0, 0}, {10, 1}}, 66, {{0, 0}, {10, 1}}}),
+    [](const auto& sweep) { return std::string(sweep.param.name); });
 
 TEST_F(RowsTest, FullRowAboveRowTwoSpeedsUpButSweepsAndPaysNothing) {
   for (const std::int16_t full_row : {std::int16_t{1}, std::int16_t{0}}) {
@@ -150,16 +178,6 @@ TEST_F(RowsTest, FullRowAboveRowTwoSpeedsUpButSweepsAndPaysNothing) {
     EXPECT_EQ(Game.Score, 50);
     EXPECT_DOUBLE_EQ(Game.SpeedValue, 90 * 0.985);
   }
-}
-
-TEST_F(RowsTest, FullRowTwoUnderAFlatBarIsSweptAloneAndRowsZeroAndOneKeepTheirCells) {
-  Game.PieceBottom = 2;
-  FillRow(2);
-  Occupy(0, 0);
-  Occupy(10, 1);
-  ClearCompletedRows();
-  EXPECT_EQ(OccupiedCells(), 2);
-  EXPECT_EQ(Game.Score, 66);
 }
 
 TEST_F(RowsTest, SpeedUpRoundsStepDelayAndCompounds) {

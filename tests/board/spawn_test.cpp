@@ -155,6 +155,17 @@ TEST_F(SpawnTest, SpawnOntoFreeTopRowsKeepsTheGameGoing) {
   }
 }
 
+// The right angle's pivot is the empty centre of its block: it is neither tested nor drawn.
+TEST_F(SpawnTest, RightAngleSpawnsAroundAnOccupiedPivot) {
+  Occupy(5, 2, 15);
+  Game.PieceState = 7;
+  Game.PieceColumn = 5;
+  Game.PieceRow = 2;
+  PlacePiece();
+  EXPECT_FALSE(Game.GameOver);
+  EXPECT_EQ(screen::Pixel(20 * 5 + 248, 20 * 2 + 2), 15);
+}
+
 TEST_F(SpawnTest, PlacingOverAnOccupiedPreviewClearsGameOver) {
   for (const bool game_over_before : {false, true}) {
     screen::Clear();
