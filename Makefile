@@ -17,6 +17,9 @@ test: test-deps
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -L unit
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	./build/fuzz/fuzz/run_fuzzers.sh 20
 
 bench: test-deps
 	cmake --preset bench
@@ -25,7 +28,7 @@ bench: test-deps
 
 fuzz: test-deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 300
 
 deps:
