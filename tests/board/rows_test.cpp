@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "case_name.h"
 #include "game_state.h"
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, 1}}},
         // The flat bar never left row 2.
         SweepCase{"RowTwoUnderAFlatBarAlone", 1, 2, {2}, {{0, 0}, {10, 1}}, 66, {{0, 0}, {10, 1}}}),
-    [](const auto& sweep) { return std::string(sweep.param.name); });
+    CaseName{});
 
 TEST_F(RowsTest, FullRowAboveRowTwoSpeedsUpButSweepsAndPaysNothing) {
   for (const std::int16_t full_row : {std::int16_t{1}, std::int16_t{0}}) {

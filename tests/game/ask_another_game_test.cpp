@@ -80,6 +80,10 @@ struct AnswersCase {
   bool sound_on;
 };
 
+void PrintTo(const AnswersCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AnswersTest : public AskAnotherGameTest, public ::testing::WithParamInterface<AnswersCase> {};
 
 TEST_P(AnswersTest, OnlyTheAcceptedKeysAnswer) {

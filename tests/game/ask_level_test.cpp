@@ -20,6 +20,10 @@ struct LevelCase {
   std::string console;
 };
 
+void PrintTo(const LevelCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class AskLevelTest : public FreshGame, public ::testing::WithParamInterface<LevelCase> {};
 
 TEST_P(AskLevelTest, AsksUntilADigitFromOneToNine) {

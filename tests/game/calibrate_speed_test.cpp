@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "fixture.h"
@@ -29,10 +32,24 @@ TEST_F(CalibrateSpeedTest, WritesTheLoadingLineBelowTheGreetingInLightGrey) {
   EXPECT_EQ(runs.back().text, "\n                  Loading, loading, loading ... DONE\n");
 }
 
+// "1_5Hundredths" for a loop that takes 1.5 hundredths.
+template <class Case>
+std::string HundredthsName(const ::testing::TestParamInfo<Case>& param) {
+  std::ostringstream name;
+  name << param.param.hundredths;
+  std::string text = name.str();
+  std::replace(text.begin(), text.end(), '.', '_');
+  return text + "Hundredths";
+}
+
 struct RunsCase {
   double hundredths;
   std::size_t runs;
 };
+
+void PrintTo(const RunsCase& c, std::ostream* out) {
+  *out << c.hundredths << " hundredths a loop, " << c.runs << " runs";
+}
 
 class MeasuringTimeTest : public CalibrateSpeedTest,
                           public ::testing::WithParamInterface<RunsCase> {};
@@ -47,12 +64,17 @@ INSTANTIATE_TEST_SUITE_P(Machines, MeasuringTimeTest,
                          ::testing::Values(RunsCase{1.5, 14},  // 14 x 15 ms: the first past 200
                                            RunsCase{2, 10},    // 10 x 20 ms: exactly 200
                                            RunsCase{0.1, 200},
-                                           RunsCase{620, 1}));  // a slow machine: one run
+                                           RunsCase{620, 1}),  // a slow machine: one run
+                         HundredthsName<RunsCase>);
 
 struct MeasurementCase {
   double hundredths;
   std::int32_t units;
 };
+
+void PrintTo(const MeasurementCase& c, std::ostream* out) {
+  *out << c.hundredths << " hundredths, " << c.units << " units";
+}
 
 class MeasurementTest : public CalibrateSpeedTest,
                         public ::testing::WithParamInterface<MeasurementCase> {};
@@ -73,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Measurements, MeasurementTest,
                              // Slow machines: the unit grows coarse and then vanishes.
                              MeasurementCase{310, 3}, MeasurementCase{620, 2},
                              MeasurementCase{621, 1}, MeasurementCase{1860, 1},
-                             MeasurementCase{1861, 0}, MeasurementCase{5000, 0}));
+                             MeasurementCase{1861, 0}, MeasurementCase{5000, 0}),
+                         HundredthsName<MeasurementCase>);
 
 }  // namespace

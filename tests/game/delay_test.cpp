@@ -11,9 +11,14 @@
 namespace {
 
 struct DelayCase {
+  const char* name;
   std::int32_t count;
   std::vector<BusyRun> runs;
 };
+
+void PrintTo(const DelayCase& c, std::ostream* out) {
+  *out << "count " << c.count;
+}
 
 class DelayTest : public FreshGame, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -22,11 +27,13 @@ TEST_P(DelayTest, RunsSixPassesOfThreeHundredPerCount) {
   EXPECT_EQ(BusyRuns(), GetParam().runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, DelayTest,
-                         ::testing::Values(DelayCase{0, {}}, DelayCase{-1, {}},
-                                           DelayCase{std::numeric_limits<std::int32_t>::min() / 6,
-                                                     {}},
-                                           DelayCase{1, {{6, 300}}}, DelayCase{2, {{12, 300}}},
-                                           DelayCase{620 * 273, {{620 * 273 * 6, 300}}}));
+INSTANTIATE_TEST_SUITE_P(
+    Counts, DelayTest,
+    ::testing::Values(DelayCase{"Zero", 0, {}}, DelayCase{"MinusOne", -1, {}},
+                      DelayCase{"MostNegative", std::numeric_limits<std::int32_t>::min() / 6, {}},
+                      DelayCase{"One", 1, {{6, 300}}}, DelayCase{"Two", 2, {{12, 300}}},
+                      // The slowest fall step at today's units.
+                      DelayCase{"LevelOneStep", 620 * 273, {{620 * 273 * 6, 300}}}),
+    CaseName{});
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_P(JingleTest, PausesThenPlaysTwoTonesThatLastAsLongInSilence) {
   EXPECT_EQ(ScreenPixels(), game_screen) << "no listing without a new entry";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, JingleTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Sound, JingleTest, ::testing::Bool(),
+                         [](const auto& sound) { return std::string(sound.param ? "On" : "Off"); });
 
 struct CheckCase {
   const char* name;
@@ -66,6 +67,10 @@ struct CheckCase {
   bool qualified;
   std::int16_t rank;  // where the counter stops
 };
+
+void PrintTo(const CheckCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class HighScoreCheckTest : public EndOfGameTest, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -117,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, HighScoreCheckTest,
                                            CheckCase{"EqualToTheBest", 1000, true, 2},
                                            CheckCase{"EqualToThreeEntries", 900, true, 5},
                                            CheckCase{"BetweenTwoEntries", 950, true, 2},
-                                           CheckCase{"AboveTheTenth", 101, true, 9},
+                                           CheckCase{"AboveTheLastTwo", 101, true, 9},
                                            CheckCase{"EqualToTheLastTwo", 100, false, 10},
                                            CheckCase{"Negative", -20, false, 10}),
                          CaseName{});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fixture.h"
@@ -54,12 +55,18 @@ TEST_P(SetUpScreenTest, ClearsAndDrawsTheCaptionOnlyWithThePreviewAndTheWell) {
   EXPECT_EQ(ScreenPixels(), ExpectedScreen(caption));
 }
 
-INSTANTIATE_TEST_SUITE_P(Preview, SetUpScreenTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Preview, SetUpScreenTest, ::testing::Bool(), [](const auto& preview) {
+  return std::string(preview.param ? "On" : "Off");
+});
 
 struct LevelCase {
   std::int16_t level;
   std::int16_t step_delay;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* out) {
+  *out << "level " << c.level;
+}
 
 class SetUpSpeedTest : public SetUpGameTest, public ::testing::WithParamInterface<LevelCase> {};
 
@@ -82,6 +89,9 @@ TEST_P(SetUpSpeedTest, StartsTheLevelsSpeedAFreshScoreAndTheOpeningPause) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SetUpSpeedTest,
                          ::testing::Values(LevelCase{1, 90}, LevelCase{2, 80}, LevelCase{5, 50},
-                                           LevelCase{9, 10}));
+                                           LevelCase{9, 10}),
+                         [](const auto& level) {
+                           return "Level" + std::to_string(level.param.level);
+                         });
 
 }  // namespace

@@ -11,16 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
-
-// Names the cases of a parameterised test after their `name` field.
-struct CaseName {
-  template <class Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
-    return param.param.name;
-  }
-};
 
 // Runs a test's callback at every key poll and read of the game, so that a test can type keys
 // "during" a pause or watch the game at the moment it asks for a key.

@@ -69,10 +69,15 @@ class EscapeInFirstPause {
 };
 
 struct OnePieceCase {
+  const char* name;
   double speed_value;
   std::int32_t bonus;
   std::int32_t fall_wait_units;
 };
+
+void PrintTo(const OnePieceCase& c, std::ostream* out) {
+  *out << "SpeedValue " << c.speed_value;
+}
 
 class OnePieceTest : public PieceCycleTest, public ::testing::WithParamInterface<OnePieceCase> {};
 
@@ -87,10 +92,11 @@ TEST_P(OnePieceTest, PaysTheBonusAndWaitsThreeUnitsPerStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StepDelays, OnePieceTest,
-                         ::testing::Values(OnePieceCase{90, 20, 273},  // level 1
-                                           OnePieceCase{10, 100, 33},  // level 9
-                                           OnePieceCase{88.65, 21, 270},
-                                           OnePieceCase{0.4, 110, 3}));
+                         ::testing::Values(OnePieceCase{"LevelOne", 90, 20, 273},
+                                           OnePieceCase{"LevelNine", 10, 100, 33},
+                                           OnePieceCase{"LevelOneAfterAClearing", 88.65, 21, 270},
+                                           OnePieceCase{"StepDelayZero", 0.4, 110, 3}),
+                         CaseName{});
 
 class ThumpTest : public PieceCycleTest, public ::testing::WithParamInterface<bool> {};
 
@@ -108,7 +114,8 @@ TEST_P(ThumpTest, LastsThreeUnitsWithOrWithoutTheTone) {
   EXPECT_EQ(headless::BusyIterations(), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sound, ThumpTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Sound, ThumpTest, ::testing::Bool(),
+                         [](const auto& sound) { return std::string(sound.param ? "On" : "Off"); });
 
 class BlockedSpawnTest : public PieceCycleTest,
                          public ::testing::WithParamInterface<std::int16_t> {};
@@ -128,7 +135,8 @@ TEST_P(BlockedSpawnTest, EndsTheGameAfterOneFallStepThatStillPays) {
   EXPECT_EQ(headless::KeyPolls(), 1u + 10u + 1u) << "discard, one HandleKeys, discard";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BlockedSpawnTest, ::testing::Range<std::int16_t>(1, 10));
+INSTANTIATE_TEST_SUITE_P(Kinds, BlockedSpawnTest, ::testing::Range<std::int16_t>(1, 10),
+                         [](const auto& kind) { return "Kind" + std::to_string(kind.param); });
 
 TEST_F(PieceCycleTest, EscapeDuringAFallStepStillDropsPollsOnTheFloorAndClears) {
   // Row 22 waits for the flat bar to fill columns 3 to 7.
@@ -176,6 +184,10 @@ struct RestCase {
   std::size_t pauses_before_the_key;
   std::int16_t column_after;
 };
+
+void PrintTo(const RestCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class ComingToRestTest : public PieceCycleTest, public ::testing::WithParamInterface<RestCase> {};
 

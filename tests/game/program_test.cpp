@@ -1,7 +1,6 @@
 #include "game/program.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
 #include <cstdint>
@@ -18,10 +17,12 @@
 #include "platform/quit.h"
 #include "platform/rng.h"
 #include "scores/high_scores.h"
+#include "scratch_directory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 constexpr timer::TimeOfDay kStartTime{13, 5, 7, 42};
 // The speed measurement runs its 15 ms loop until a fifth of a second has passed.
@@ -32,23 +33,13 @@ class ProgramTest : public FreshGame {
  protected:
   void SetUp() override {
     FreshGame::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "quintar-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    home_ = fs::current_path();
-    fs::current_path(directory_);
     headless::SetTimeOfDay(kStartTime);
     headless::SetMicrosecondsPerIteration(1.5 * 10000 / 6'000'000);
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    fs::remove_all(directory_);
   }
 
   static bool TableSaved() { return fs::exists("QUINTAR.HIS"); }
 
-  fs::path directory_;
-  fs::path home_;
+  ScratchDirectory directory_;
 };
 
 enum class Quitting { Never, WhenOutOfAnswers, InTheFirstFallStep };
@@ -168,11 +159,12 @@ TEST_F(ProgramTest, AGraphicsScreenThatCannotOpenEndsTheRunSilently) {
 }
 
 TEST_F(ProgramTest, LeavingSavesPrintsTheClosingLinesAndWaitsForEnter) {
-  // After "N": the farewell, then Enter after three keys that do not count.
-  ScriptedPlayer player("2Nx\x1bM\r");
+  // After "N": the farewell, then Enter after a letter, ESC and the right arrow, which do not
+  // count.
+  ScriptedPlayer player("2Nx\x1b\0M\r"s);
   EXPECT_EQ(process::RunToExitCode(RunQuintar), 0);
   EXPECT_EQ(Game.LastKey, 13);
-  EXPECT_EQ(headless::KeyReads(), 7u) << "level, ESC in the game, N, and four at the end";
+  EXPECT_EQ(headless::KeyReads(), 8u) << "level, ESC in the game, N, and five at the end";
   EXPECT_FALSE(headless::GraphicsOpen());
   EXPECT_TRUE(TableSaved());
 
@@ -229,6 +221,10 @@ struct QuitCase {
   std::uint16_t games_played;
 };
 
+void PrintTo(const QuitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class QuitTest : public ProgramTest, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P(QuitTest, EndsTheRunAsLeavingDoesWithoutWaitingForEnter) {
@@ -263,14 +259,14 @@ TEST_F(ProgramTest, QuittingDuringTheNameEntryKeepsTheNameTypedSoFar) {
   LoadHighScores();
   for (int rank = 1; rank <= 10; ++rank) Game.HighScoreTable[rank].Score = 0;
   SaveHighScores();
-  Game = GameState{};
+  NewRun();
 
   ScriptedPlayer player("1Al", Quitting::WhenOutOfAnswers);
   EXPECT_EQ(RunQuintar(), 0);
   EXPECT_EQ(Game.GamesPlayed, 1);
   EXPECT_NE(headless::ConsoleText().find("You played 1 game. :-("), std::string::npos);
 
-  Game = GameState{};
+  NewRun();
   LoadHighScores();
   EXPECT_EQ(Game.HighScoreTable[1].Name.View(), "Al........");
   EXPECT_EQ(Game.HighScoreTable[1].Score, 110 - 90 - 2) << "the bonus less the preview";

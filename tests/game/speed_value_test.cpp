@@ -2,15 +2,21 @@
 
 #include <cstdint>
 
+#include "case_name.h"
 #include "fixture.h"
 #include "game/timing.h"
 
 namespace {
 
 struct SpeedCase {
+  const char* name;
   double speed_value;
   std::int16_t step_delay;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  *out << "SpeedValue " << c.speed_value;
+}
 
 class SpeedValueTest : public FreshGame, public ::testing::WithParamInterface<SpeedCase> {};
 
@@ -20,11 +26,14 @@ TEST_P(SpeedValueTest, StepDelayIsTheValueRoundedHalvesAwayFromZero) {
   EXPECT_EQ(Game.SpeedValue, GetParam().speed_value) << "the value itself is never rounded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SpeedValueTest,
-                         ::testing::Values(SpeedCase{90, 90}, SpeedCase{10, 10},
-                                           SpeedCase{90 * 0.985, 89},  // level 1, one clearing
-                                           SpeedCase{88.5, 89}, SpeedCase{87.5, 88},
-                                           SpeedCase{88.49, 88}, SpeedCase{0.5, 1},
-                                           SpeedCase{0.49, 0}, SpeedCase{0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, SpeedValueTest,
+    ::testing::Values(SpeedCase{"LevelOne", 90, 90}, SpeedCase{"LevelNine", 10, 10},
+                      SpeedCase{"LevelOneAfterAClearing", 90 * 0.985, 89},
+                      SpeedCase{"HalfAboveAnEvenNumber", 88.5, 89},
+                      SpeedCase{"HalfAboveAnOddNumber", 87.5, 88},
+                      SpeedCase{"BelowAHalfRoundsDown", 88.49, 88}, SpeedCase{"LastHalf", 0.5, 1},
+                      SpeedCase{"BelowTheLastHalf", 0.49, 0}, SpeedCase{"Zero", 0, 0}),
+    CaseName{});
 
 }  // namespace
