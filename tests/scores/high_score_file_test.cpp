@@ -5,22 +5,11 @@
 #include <string>
 
 #include "high_score_fixture.h"
-#include "platform/process.h"
 #include "scores/high_scores.h"
 
 namespace {
 
 using HighScoreFileTest = HighScoreTest;
-
-// The exit code that LoadHighScores stopped the program with, if it did.
-std::optional<int> LoadStopCode() {
-  try {
-    LoadHighScores();
-  } catch (const process::ExitRequest& exit) {
-    return exit.code;
-  }
-  return std::nullopt;
-}
 
 void ExpectTable(const std::array<std::pair<std::string_view, std::int32_t>, 10>& expected) {
   for (int rank = 1; rank <= 10; ++rank) {
@@ -59,9 +48,8 @@ TEST_F(HighScoreFileTest, AnUnchangedTableSavesTheSameBytes) {
   LoadHighScores();
   SaveHighScores();
   const auto first = ReadFileBytes(kHighScoreFileName);
-  files::Close(Game.HighScoreFile);
 
-  Game = GameState{};
+  NewRun();
   LoadHighScores();
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), first);
@@ -121,11 +109,16 @@ class ShortHighScoreFileTest : public HighScoreTest,
 TEST_P(ShortHighScoreFileTest, StopsAtStartUpWithRunTimeError100) {
   const Bytes whole = BuiltInFile();
   WriteFileBytes(kHighScoreFileName, Bytes(whole.begin(), whole.begin() + GetParam()));
-  EXPECT_EQ(LoadStopCode(), 100);
+  EXPECT_EQ(StopCode(LoadHighScores), 100);
   EXPECT_EQ(headless::ConsoleText(), "Runtime error 100 at LoadHighScores.\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ShortHighScoreFileTest, ::testing::Values(0, 1, 14, 15, 149));
+std::string SizeName(const ::testing::TestParamInfo<std::size_t>& size) {
+  return std::to_string(size.param) + "Bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ShortHighScoreFileTest, ::testing::Values(0, 1, 14, 15, 149),
+                         SizeName);
 
 class LongHighScoreFileTest : public HighScoreTest,
                               public ::testing::WithParamInterface<std::size_t> {};
@@ -134,12 +127,12 @@ TEST_P(LongHighScoreFileTest, LoadsTheFirst150BytesAndSavesOnlyThose) {
   Bytes file = BuiltInFile();
   file.resize(GetParam(), 0x7F);
   WriteFileBytes(kHighScoreFileName, file);
-  EXPECT_EQ(LoadStopCode(), std::nullopt);
+  EXPECT_EQ(StopCode(LoadHighScores), std::nullopt);
   ExpectTable(kBuiltInTable);
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), BuiltInFile());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, LongHighScoreFileTest, ::testing::Values(151, 165, 4096));
+INSTANTIATE_TEST_SUITE_P(Sizes, LongHighScoreFileTest, ::testing::Values(151, 165, 4096), SizeName);
 
 }  // namespace

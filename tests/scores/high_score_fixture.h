@@ -3,13 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "fixture.h"
 #include "game_state.h"
-#include "platform/files.h"
+#include "platform/process.h"
 #include "scratch_directory.h"
 
 inline constexpr const char* kHighScoreFileName = "QUINTAR.HIS";
@@ -64,9 +65,17 @@ inline void SetTable(const std::array<std::pair<std::string_view, std::int32_t>,
   }
 }
 
+// The exit code that `routine` stopped the program with, if it did.
+inline std::optional<int> StopCode(void (*routine)()) {
+  try {
+    routine();
+  } catch (const process::ExitRequest& exit) {
+    return exit.code;
+  }
+  return std::nullopt;
+}
+
 class HighScoreTest : public FreshGame {
  protected:
-  void TearDown() override { files::Close(Game.HighScoreFile); }
-
   ScratchDirectory directory_;
 };

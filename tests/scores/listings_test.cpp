@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "high_score_fixture.h"
 #include "platform/screen.h"
 #include "scores/high_score_record.h"
@@ -55,7 +56,8 @@ TEST_P(GraphicsListingTest, ListsTheTableWithTheNewEntryInGreen) {
   EXPECT_EQ(shown, ExpectedListing(kBuiltInLines, GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(NewEntryRanks, GraphicsListingTest, ::testing::Values(1, 4, 10));
+INSTANTIATE_TEST_SUITE_P(NewEntryRanks, GraphicsListingTest, ::testing::Values(1, 4, 10),
+                         [](const auto& rank) { return "Rank" + std::to_string(rank.param); });
 
 TEST_F(ListingTest, TheGraphicsListingShowsStoredNamesAndNegativeScoresAsTheyAre) {
   Game.HighScoreTable[2] = {std::string_view("Ann......."), 0};
@@ -70,11 +72,16 @@ TEST_F(ListingTest, TheGraphicsListingShowsStoredNamesAndNegativeScoresAsTheyAre
 }
 
 struct FarewellCase {
+  const char* name;
   std::uint16_t games;
   std::int32_t score;
   std::string games_line;
   std::string score_line;
 };
+
+void PrintTo(const FarewellCase& farewell, std::ostream* out) {
+  *out << farewell.name;
+}
 
 class FarewellTest : public ListingTest, public ::testing::WithParamInterface<FarewellCase> {};
 
@@ -102,11 +109,13 @@ TEST_P(FarewellTest, PrintsTheSummaryAndTheTableWithRankOneInYellow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Games, FarewellTest,
-    ::testing::Values(FarewellCase{1, 0, "You played 1 game. :-(", "The last score was 0."},
-                      FarewellCase{2, 1234, "You played 2 games :-)", "The last score was 1234."},
-                      FarewellCase{3, -20, "You played 3 games :-)", "The last score was -20."},
-                      FarewellCase{65535, 2147483647, "You played 65535 games :-)",
-                                   "The last score was 2147483647."}));
+    ::testing::Values(
+        FarewellCase{"OneGameNoScore", 1, 0, "You played 1 game. :-(", "The last score was 0."},
+        FarewellCase{"TwoGames", 2, 1234, "You played 2 games :-)", "The last score was 1234."},
+        FarewellCase{"NegativeScore", 3, -20, "You played 3 games :-)", "The last score was -20."},
+        FarewellCase{"LargestNumbers", 65535, 2147483647, "You played 65535 games :-)",
+                     "The last score was 2147483647."}),
+    CaseName{});
 
 TEST_F(ListingTest, TheSummaryHighlightsRankOneWhoeverHoldsIt) {
   Game.GamesPlayed = 1;

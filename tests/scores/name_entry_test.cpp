@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "fixture.h"
 #include "game/flow.h"
 #include "game_state.h"
@@ -57,13 +58,13 @@ bool ScreenIsBlank() {
 }
 
 struct NameCase {
-  const char* title;
+  const char* name;
   std::vector<std::string> batches;
-  std::string_view name;
+  std::string_view stored;
 };
 
 void PrintTo(const NameCase& test, std::ostream* out) {
-  *out << test.title;
+  *out << test.name;
 }
 
 class EnteredNameTest : public EnterNameTest, public ::testing::WithParamInterface<NameCase> {};
@@ -71,7 +72,7 @@ class EnteredNameTest : public EnterNameTest, public ::testing::WithParamInterfa
 TEST_P(EnteredNameTest, StoresTheTypedCharactersFollowedByFullStops) {
   Typist::Start(GetParam().batches);
   EnterName(3);
-  EXPECT_EQ(NameAt(3), GetParam().name);
+  EXPECT_EQ(NameAt(3), GetParam().stored);
   EXPECT_EQ(Game.HighScoreTable[3].Score, kNewScore);
   EXPECT_TRUE(Game.Qualified);
   EXPECT_TRUE(ScreenIsBlank());
@@ -95,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The arrow's zero starts a new pass, whose flush takes its scan code, a "K".
         NameCase{"ArrowStartsAgainAndItsScanCodeIsFlushed", {"Bo\0K"s, "Cd\r"}, "Cd........"},
         NameCase{"TenAfterARejectedKey", {"x9", "ABCDEFGHIJ"}, "ABCDEFGHIJ"}),
-    [](const auto& test) { return std::string(test.param.title); });
+    CaseName{});
 
 TEST_F(EnterNameTest, TheTenthCharacterEndsTheEntryAndLeavesTheEnterWaiting) {
   Typist::Start({"ABCDEFGHIJ\r"});
@@ -164,6 +165,10 @@ struct InsertionCase {
   std::vector<std::int32_t> scores;  // the table afterwards, rank 1 first
 };
 
+void PrintTo(const InsertionCase& insertion, std::ostream* out) {
+  *out << "rank " << insertion.rank;
+}
+
 class InsertionTest : public EnterNameTest, public ::testing::WithParamInterface<InsertionCase> {};
 
 TEST_P(InsertionTest, TheNewEntryTakesItsRankAndTheOnesBelowMoveDown) {
@@ -184,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         InsertionCase{
             4, 50000, {90000, 85000, 80000, 50000, 35000, 30000, 25000, 20000, 15000, 10000}},
         InsertionCase{
-            10, 7000, {90000, 85000, 80000, 35000, 30000, 25000, 20000, 15000, 10000, 7000}}));
+            10, 7000, {90000, 85000, 80000, 35000, 30000, 25000, 20000, 15000, 10000, 7000}}),
+    [](const auto& insertion) { return "Rank" + std::to_string(insertion.param.rank); });
 
 TEST_F(EnterNameTest, EntriesMovingDownKeepTheirNames) {
   Typist::Start({"\r"});
@@ -195,9 +201,14 @@ TEST_F(EnterNameTest, EntriesMovingDownKeepTheirNames) {
 }
 
 struct TieCase {
+  const char* name;
   std::int32_t score;
   std::int16_t rank;  // 0: no entry
 };
+
+void PrintTo(const TieCase& tie, std::ostream* out) {
+  *out << tie.name;
+}
 
 class EqualScoreTest : public EnterNameTest, public ::testing::WithParamInterface<TieCase> {};
 
@@ -219,7 +230,11 @@ TEST_P(EqualScoreTest, ANewScoreRanksBelowEveryEqualOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, EqualScoreTest,
-                         ::testing::Values(TieCase{90000, 2}, TieCase{30000, 8}, TieCase{30001, 5},
-                                           TieCase{5000, 0}, TieCase{5001, 10}));
+                         ::testing::Values(TieCase{"EqualToTheBest", 90000, 2},
+                                           TieCase{"EqualToThreeEntries", 30000, 8},
+                                           TieCase{"AboveThreeEqualEntries", 30001, 5},
+                                           TieCase{"EqualToTheTenth", 5000, 0},
+                                           TieCase{"AboveTheTenth", 5001, 10}),
+                         CaseName{});
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "case_name.h"
 #include "child_process.h"
 #include "high_score_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "scores/high_scores.h"
+#include "typist.h"
 
 namespace {
 
@@ -39,16 +41,6 @@ std::string Repeated(std::string_view text, int times) {
   std::string all;
   for (int i = 0; i < times; ++i) all += text;
   return all;
-}
-
-// The exit code the save stopped the program with, if it did.
-std::optional<int> SaveStopCode() {
-  try {
-    SaveHighScores();
-  } catch (const process::ExitRequest& exit) {
-    return exit.code;
-  }
-  return std::nullopt;
 }
 
 class SaveHighScoresTest : public HighScoreTest {
@@ -99,15 +91,8 @@ class ReadOnlyFileTest : public SaveHighScoresTest,
 TEST_P(ReadOnlyFileTest, AsksAgainUntilNAndThenEndsWithExitCode1AndNothingMore) {
   LoadPreviousFileAndPlay();
   ASSERT_EQ(::chmod(kHighScoreFileName, 0444), 0);
-  const std::string& keys = GetParam().keys;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i] == '\0') {
-      headless::PushExtended(static_cast<std::uint8_t>(keys[++i]));
-    } else {
-      headless::PushKeys(keys.substr(i, 1));
-    }
-  }
-  EXPECT_EQ(SaveStopCode(), 1);
+  Typist::Type(GetParam().keys);
+  EXPECT_EQ(StopCode(SaveHighScores), 1);
   EXPECT_EQ(headless::ConsoleText(), Repeated(kRetryPrompt, GetParam().prompts));
   EXPECT_FALSE(keyboard::KeyPressed());
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
@@ -126,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 6},
                       // The leading zero asks again; the scan code 78, an "N", answers no.
                       RetryCase{"ExtendedKeyCountsTwice", "\0N"s, 2}),
-    [](const auto& test) { return std::string(test.param.name); });
+    CaseName{});
 
 TEST_F(SaveHighScoresTest, ADirectoryInTheFilesPlaceGivesTheRetryPrompt) {
   LoadHighScores();
   std::filesystem::create_directory(kHighScoreFileName);
   headless::PushKeys("n");
-  EXPECT_EQ(SaveStopCode(), 1);
+  EXPECT_EQ(StopCode(SaveHighScores), 1);
   EXPECT_EQ(headless::ConsoleText(), kRetryPrompt);
 }
 
@@ -140,7 +125,7 @@ TEST_F(SaveHighScoresTest, LeavingTheGameAtThePromptAnswersNo) {
   LoadPreviousFileAndPlay();
   ASSERT_EQ(::chmod(kHighScoreFileName, 0444), 0);
   quit::Request();
-  EXPECT_EQ(SaveStopCode(), 1);
+  EXPECT_EQ(StopCode(SaveHighScores), 1);
   EXPECT_EQ(headless::ConsoleText(), kRetryPrompt);
   EXPECT_EQ(Game.LastKey, 'N');
 }
@@ -156,7 +141,7 @@ TEST_F(SaveHighScoresTest, ARetryThatSucceedsSavesTheTable) {
   ASSERT_EQ(::chmod(kHighScoreFileName, 0444), 0);
   headless::OnKeyboardCall(MakeWritableOnKeyRead);
   headless::PushKeys("Y");
-  EXPECT_EQ(SaveStopCode(), std::nullopt);
+  EXPECT_EQ(StopCode(SaveHighScores), std::nullopt);
   EXPECT_EQ(headless::ConsoleText(), kRetryPrompt);
   Bytes expected = PreviousFile();
   const Bytes best = RecordBytes(10, "New best..", 99999);
@@ -204,8 +189,7 @@ TEST_F(SaveHighScoresTest, ACrashDuringTheSaveLeavesTheOldFileForTheNextRun) {
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
 
   // The next run loads the old table and saves over the crashed run's leftovers.
-  files::Close(Game.HighScoreFile);
-  Game = GameState{};
+  NewRun();
   LoadHighScores();
   EXPECT_EQ(Game.HighScoreTable[1].Name.View(), "Last run..");
   SaveHighScores();
