@@ -55,6 +55,7 @@ struct Snapshot {
   int step_delay = 0;
   double speed = 0;
   bool game_over = false;
+  bool landed = false;
   std::uint8_t last_key = 0;
   bool at_read = false;  // taken at a key read, which the interval after it carries out
 };
@@ -138,6 +139,7 @@ class Soak {
     s.step_delay = Game.StepDelay;
     s.speed = Game.SpeedValue;
     s.game_over = Game.GameOver;
+    s.landed = Game.Landed;
     s.last_key = Game.LastKey;
     return s;
   }
@@ -154,8 +156,25 @@ class Soak {
     last_reads_ = now.reads;
   }
 
+  static std::string Describe(const Snapshot& s) {
+    std::ostringstream out;
+    out << "state " << s.state << " at " << s.column << "," << s.row << " score " << s.score
+        << " key " << int(s.last_key) << (s.at_read ? " read" : " polled")
+        << (s.landed ? " landed" : "") << " cells " << s.occupied;
+    return out.str();
+  }
+
   // What happened between two key calls, told by the pauses it took.
   void CheckInterval(const Snapshot& a, const Snapshot& b) {
+    try {
+      CheckSteps(a, b);
+    } catch (SoakFailure& failure) {
+      failure.message += "\n  from " + Describe(a) + "\n  to   " + Describe(b);
+      throw;
+    }
+  }
+
+  void CheckSteps(const Snapshot& a, const Snapshot& b) {
     const std::int64_t unit = std::int64_t{Game.CalibrationUnits} * 1800;
     if (unit <= 0) Fail("no calibrated pause");
     const auto pause = static_cast<std::int64_t>(b.iterations - a.iterations);
@@ -179,9 +198,11 @@ class Soak {
       Fail("the piece rose from row ", a.row, " to ", b.row);
     }
     const auto drawings = static_cast<std::int64_t>(b.moves - a.moves);
-    // A hard drop pays a level for every row it fell and one more.
+    // A hard drop pays a level for every row it fell and one more; a piece that has landed
+    // already (the extra polls on the bottom row) drops once and pays once.
     const auto hard_drop_paid = [&](std::int32_t paid) {
-      return paid == 0 || (a.at_read && DropKey(b.last_key) && paid == (b.row - a.row + 1) * level);
+      const int pays = a.landed ? 1 : b.row - a.row + 1;
+      return paid == 0 || (a.at_read && DropKey(b.last_key) && paid == pays * level);
     };
 
     if (pause == 0 && drawings % 10 == 5) {

@@ -68,7 +68,10 @@ void Session::StartAtLevel(char level) {
 
 std::optional<Frame> Session::Capture() {
   const auto image = display_->Screenshot(window_);
-  if (!image) return std::nullopt;
+  if (!image) {
+    ADD_FAILURE() << "no screenshot of the window";
+    return std::nullopt;
+  }
   auto frame = FrameOf(*image);
   if (!frame) {
     ADD_FAILURE() << "the window (" << image->width << " x " << image->height
@@ -95,7 +98,10 @@ std::optional<Frame> Session::WaitForFrame(const std::function<bool(const Frame&
     previous = std::move(frame);
     // Keeps the terminal's output flowing while the test watches the window.
     game_->WaitUntil([] { return false; }, 15ms);
-    if (!game_->Running()) return std::nullopt;
+    if (!game_->Running()) {
+      ADD_FAILURE() << "the game ended with code " << game_->End()->code << ":\n" << game_->Text();
+      return std::nullopt;
+    }
   }
   return std::nullopt;
 }
