@@ -143,9 +143,10 @@ void Text(int x, int y, std::string_view cp437) {
 }
 
 int Pixel(int x, int y) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
   State& s = TheScreen();
   std::lock_guard lock(s.mutex);
+  ++s.counts.reads;
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
   return s.pixels[static_cast<std::size_t>(y * kWidth + x)];
 }
 

@@ -44,13 +44,14 @@ int Pixel(int x, int y);
 // Back to the state of a freshly opened screen: cleared, colour 15, width 1, scale 1, pen at 0, 0.
 void Reset();
 
-// How many drawing operations of each kind have run since the last Reset: lets the window present
-// only when something changed, and lets tests count glyph drawings (one pen move each).
+// How many operations of each kind have run since the last Reset: lets tests count glyph
+// drawings (one pen move each) and probes (one pixel read each).
 struct Counts {
   std::uint64_t clears = 0;
   std::uint64_t moves = 0;
   std::uint64_t lines = 0;
   std::uint64_t texts = 0;
+  std::uint64_t reads = 0;
 };
 Counts OperationCounts();
 
