@@ -46,8 +46,7 @@ std::string Summary(int games, long last_score, const Table& table) {
 
 // The first piece of a game is on the screen; ESC typed in the terminal ends the game.
 void EndGameWithEsc(Session& session) {
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
 }
 
@@ -131,12 +130,8 @@ TEST(ConsoleTest, AfterGamePromptsStartAnotherGameWithTheChosenSettings) {
   EndGameWithEsc(session);
   session.AnotherGame('8', false, true);
   // Level 8 without the preview: no caption, nothing left of the well, and 110 - 20 for the piece.
-  // The new game's first piece, once the last prompt is gone.
-  const auto game = session.WaitForFrame(
-      [](const Frame& f) {
-        return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
-      },
-      20s, Session::Steady::kNo);
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  const auto game = session.Capture();
   ASSERT_TRUE(game.has_value());
   for (int y = 0; y < kScreenHeight; ++y) {
     for (int x = 0; x < 237; ++x) ASSERT_EQ(game->At(x, y), 0) << x << "," << y;

@@ -45,11 +45,7 @@ Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
 
 // Level 9, ESC at the first piece: 82 points, more than any entry of the low table.
 void PlayShortGame(Session& session) {
-  ASSERT_TRUE(session.WaitForFrame(
-      [](const Frame& f) {
-        return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
-      },
-      20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
 }
 
@@ -80,11 +76,7 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryFinishedGame) {
     switch (exit.phase) {
       case Phase::kPlay:
         session.AnotherGame('9', true, true);
-        ASSERT_TRUE(session.WaitForFrame(
-            [](const Frame& f) {
-              return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
-            },
-            20s, Session::Steady::kNo));
+        ASSERT_TRUE(session.WaitForFallingPiece());
         break;
       case Phase::kNameEntry:
         session.AnotherGame('9', true, true);
@@ -158,8 +150,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()),
 TEST(SuspendTest, CtrlZGivesTheTerminalBackAndFgResumesTheGameInRawMode) {
   Session session;
   session.StartAtLevel('1');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   const termios playing = session.Game().TerminalMode();
   ASSERT_FALSE(SameMode(playing, session.Game().OriginalMode()));
   session.Type("\x1a");

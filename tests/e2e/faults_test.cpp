@@ -21,8 +21,7 @@ Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
 // low table. Ends at "ANOTHER (Y/N)".
 void PlayGameWithEntry(Session& session) {
   session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
   ASSERT_TRUE(
       session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
@@ -123,8 +122,7 @@ TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLo
 
   session.StartAtLevel('9');
   // The table is the built-in one, without a word; 82 points enter nothing.
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
   session.Press({"n"});
@@ -149,8 +147,7 @@ TEST(DirectoryInPlaceOfTheFileTest, NoAtTheRetryPromptEndsWithCode1AndLeavesTheD
   std::filesystem::create_directory(directory);
   WriteBytes((directory / "keep").string(), {1, 2, 3});
   session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
   session.Press({"n"});

@@ -33,8 +33,7 @@ void FinishAfterFlood(Session& session) {
 TEST(KeyFloodTest, TerminalFloodLeavesTheGamePlayableInBoundedMemory) {
   Session session = FloodSession();
   session.StartAtLevel('1');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   const long before = session.Game().ResidentKilobytes();
   // Shifts, turns, arrows in both forms, letters that mean nothing and broken-off sequences.
   const std::string burst = "7989\x1b[D\x1b[C\x1bOA\x1b[1;5Bkxq\x1b[15~\x1b[";
@@ -58,8 +57,7 @@ TEST(KeyFloodTest, TerminalFloodLeavesTheGamePlayableInBoundedMemory) {
 TEST(KeyFloodTest, WindowFloodLeavesTheGamePlayableInBoundedMemory) {
   Session session = FloodSession();
   session.StartAtLevel('1');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   const long before = session.Game().ResidentKilobytes();
   std::vector<std::string> keys;
   for (int i = 0; i < 1000; ++i) {

@@ -38,14 +38,10 @@ TEST(SoundTest, ThumpAtEveryLandingThenTheJingle) {
   session.StartAtLevel('9');
   constexpr int kDrops = 4;
   for (int piece = 0; piece < kDrops; ++piece) {
-    ASSERT_TRUE(session.WaitForFrame(
-        [&](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5 * (piece + 1); }, 20s,
-        Session::Steady::kNo));
+    ASSERT_TRUE(session.WaitForFallingPiece(5 * (piece + 1)));
     session.Press({"space"});
   }
-  ASSERT_TRUE(session.WaitForFrame(
-      [&](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5 * (kDrops + 1); }, 20s,
-      Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece(5 * (kDrops + 1)));
   session.Press({"Escape"});
   Leave(session);
 
@@ -77,16 +73,11 @@ TEST(SoundTest, RowClearingSoundsItsToneAfterTheThump) {
 TEST(SoundTest, SoundOffKeepsTheNextGameSilent) {
   Session session;
   session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Press({"Escape"});
   session.AnotherGame('9', true, false);
   // A landing and a whole end of game, all without a sound.
-  ASSERT_TRUE(session.WaitForFrame(
-      [](const Frame& f) {
-        return OccupiedCells(FieldOf(f)) == 5 && !ShowsText(f, 0, 10, "SOUND (Y/N)", 14, 237);
-      },
-      20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Press({"space"});
   ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 10; },
                                    20s, Session::Steady::kNo));
@@ -98,7 +89,8 @@ TEST(SoundTest, SoundOffKeepsTheNextGameSilent) {
   const Tone& last = tones.back();
   EXPECT_TRUE(IsTone(last, 228, 50)) << "the first game's jingle ends the sound\n"
                                      << Describe(tones);
-  EXPECT_EQ(SoundAfter(session.AudioPath(), last.start_ms + last.length_ms), 0);
+  // A millisecond's margin for the rounding of the tone's end.
+  EXPECT_EQ(SoundAfter(session.AudioPath(), last.start_ms + last.length_ms + 1), 0);
 }
 
 }  // namespace

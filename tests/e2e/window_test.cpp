@@ -158,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WindowTest, ScoreIsDrawnAfterTheLandingThatEndsTheGame) {
   Session session;
   session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFrame([](const Frame& f) { return OccupiedCells(FieldOf(f)) == 5; },
-                                   20s, Session::Steady::kNo));
+  ASSERT_TRUE(session.WaitForFallingPiece());
   session.Press({"Escape"});
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
   const auto frame = session.Capture();

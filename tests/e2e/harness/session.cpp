@@ -35,6 +35,9 @@ TempDirectory::~TempDirectory() {
 
 Session::Session(const SessionOptions& options) {
   if (options.small_disk && !directory_.MountSmallDisk(*options.small_disk)) return;
+  if (!XDisplay::Available()) {
+    throw std::runtime_error("Xvfb and xdotool are needed: scripts/install-deps.sh test");
+  }
   display_ = std::make_unique<XDisplay>(options.screen_width, options.screen_height);
   if (options.high_scores) WriteBytes(HighScorePath(), *options.high_scores);
   Launch(options);
@@ -66,23 +69,30 @@ void Session::StartAtLevel(char level) {
   window_ = *window;
 }
 
-std::optional<Frame> Session::Capture() {
+std::optional<Frame> Session::TryCapture(std::string& problem) {
   const auto image = display_->Screenshot(window_);
   if (!image) {
-    ADD_FAILURE() << "no screenshot of the window";
+    problem = "no screenshot of the window";
     return std::nullopt;
   }
   auto frame = FrameOf(*image);
   if (!frame) {
-    ADD_FAILURE() << "the window (" << image->width << " x " << image->height
-                  << ") is smaller than the screen";
+    problem = "the window (" + std::to_string(image->width) + " x " +
+              std::to_string(image->height) + ") is smaller than the screen";
     return std::nullopt;
   }
   const std::string fault = PictureFault(*image, *frame);
   if (!fault.empty()) {
-    ADD_FAILURE() << "at scale " << frame->scale << ": " << fault;
+    problem = "at scale " + std::to_string(frame->scale) + ": " + fault;
     return std::nullopt;
   }
+  return frame;
+}
+
+std::optional<Frame> Session::Capture() {
+  std::string problem;
+  auto frame = TryCapture(problem);
+  if (!frame) ADD_FAILURE() << problem;
   return frame;
 }
 
@@ -90,11 +100,13 @@ std::optional<Frame> Session::WaitForFrame(const std::function<bool(const Frame&
                                            Milliseconds timeout, Steady steady) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::optional<Frame> previous;
+  std::string problem = "the screen never showed it";
   while (std::chrono::steady_clock::now() < deadline) {
-    auto frame = Capture();
-    if (!frame) return std::nullopt;
-    const bool steady_enough = steady == Steady::kNo || (previous && *previous == *frame);
-    if (steady_enough && done(*frame)) return frame;
+    auto frame = TryCapture(problem);
+    if (frame) {
+      const bool steady_enough = steady == Steady::kNo || (previous && *previous == *frame);
+      if (steady_enough && done(*frame)) return frame;
+    }
     previous = std::move(frame);
     // Keeps the terminal's output flowing while the test watches the window.
     game_->WaitUntil([] { return false; }, 15ms);
@@ -103,7 +115,26 @@ std::optional<Frame> Session::WaitForFrame(const std::function<bool(const Frame&
       return std::nullopt;
     }
   }
+  ADD_FAILURE() << "waited in vain for the screen: " << problem;
   return std::nullopt;
+}
+
+bool Session::WaitForFallingPiece(int cells, Milliseconds timeout) {
+  return WaitForFrame(
+             [&](const Frame& f) {
+               const Field field = FieldOf(f);
+               bool below_the_top = false;
+               for (std::size_t row = 4; row <= 8; ++row) {
+                 for (const int colour : field[row]) below_the_top = below_the_top || colour != 0;
+               }
+               bool prompt = false;
+               for (int y = 10; y < 26 && !prompt; ++y) {
+                 for (int x = 0; x < 237 && !prompt; ++x) prompt = f.At(x, y) == 14;
+               }
+               return OccupiedCells(field) == cells && below_the_top && !prompt;
+             },
+             timeout, Steady::kNo)
+      .has_value();
 }
 
 bool Session::WaitForPrompt(const std::string& prompt, Milliseconds timeout) {

@@ -84,11 +84,17 @@ class Session {
 
   // The screen as the window shows it now; fails the test when the picture breaks its rules.
   std::optional<Frame> Capture();
+  // The same, with the reason instead of a failure: while the window opens or changes size a
+  // screenshot may fail or show a picture not yet presented.
+  std::optional<Frame> TryCapture(std::string& problem);
   // Captures until `done` holds for a frame; a steady one stayed the same for two captures in a
   // row, so that no drawing was half done in it.
   enum class Steady { kYes, kNo };
   std::optional<Frame> WaitForFrame(const std::function<bool(const Frame&)>& done,
                                     Milliseconds timeout = 15s, Steady steady = Steady::kYes);
+  // The falling piece, once it has come down at least a row: from then on keys steer it (the
+  // keys typed before it entered are thrown away); `cells` counts every cell in the well.
+  bool WaitForFallingPiece(int cells = 5, Milliseconds timeout = 20s);
   // A prompt of the graphics screen, drawn in yellow at the top left.
   bool WaitForPrompt(const std::string& prompt, Milliseconds timeout = 15s);
 

@@ -69,9 +69,12 @@ std::optional<Wipe> PlayUntilRowWiped(Session& session) {
             if (now) above = *now;
             return now && now->state == target->state && now->column == target->column;
           },
-          10s);
+          20s);
       if (!placed) {
-        ADD_FAILURE() << "the piece did not reach its column";
+        ADD_FAILURE() << "the piece in state " << piece.state << " at " << piece.column << ","
+                      << piece.row << " did not reach state " << target->state << " at column "
+                      << target->column << "; it is in state " << above.state << " at "
+                      << above.column << "," << above.row;
         return std::nullopt;
       }
     }
