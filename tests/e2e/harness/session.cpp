@@ -72,7 +72,7 @@ void Session::StartAtLevel(char level) {
 std::optional<Frame> Session::TryCapture(std::string& problem) {
   const auto image = display_->Screenshot(window_);
   if (!image) {
-    problem = "no screenshot of the window";
+    problem = "no screenshot of the window (" + display_->Geometry(window_) + ")";
     return std::nullopt;
   }
   auto frame = FrameOf(*image);

@@ -177,6 +177,21 @@ std::optional<Image> XDisplay::Screenshot(unsigned long window) {
   return image;
 }
 
+std::string XDisplay::Geometry(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return "no window";
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return std::to_string(attributes.width) + " x " + std::to_string(attributes.height) + " at " +
+         std::to_string(x) + "," + std::to_string(y) +
+         (attributes.map_state == IsViewable ? "" : ", not viewable") + " on a screen of " +
+         std::to_string(WidthOfScreen(attributes.screen)) + " x " +
+         std::to_string(HeightOfScreen(attributes.screen));
+}
+
 bool XDisplay::Keys(unsigned long window, const std::vector<std::string>& keys, int delay_ms) {
   Display* display = AsDisplay(display_);
   XRaiseWindow(display, window);

@@ -41,6 +41,8 @@ class XDisplay {
   std::optional<unsigned long> WaitForWindow(std::chrono::milliseconds timeout);
   bool WindowExists(unsigned long window);
   std::optional<Image> Screenshot(unsigned long window);
+  // Where the window is on the screen and how big, for failure messages.
+  std::string Geometry(unsigned long window);
 
   // Gives the window the keyboard focus, then presses and releases the keys (xdotool key names,
   // e.g. "Left", "space", "8").
