@@ -34,6 +34,7 @@ std::optional<Placement> ChoosePlacement(const Field& settled, int kind);
 
 // The well after the piece landed there (without any row clearing).
 Field AfterLanding(const Field& settled, const Placement& placement, int colour);
+
 // The lowest full row, if any.
 std::optional<int> FullRow(const Field& field);
 

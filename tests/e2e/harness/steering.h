@@ -27,8 +27,8 @@ struct Wipe {
   long drop_rows = 0;     // the last piece's hard drop, from where it was last seen
 };
 
-// Steers piece after piece (window keys, preview on) until a row is full and wiped; fails the
-// test and gives nothing when that does not happen within 40 pieces.
+// Steers piece after piece (window keys, preview on) until cells are wiped, as the well on the
+// screen shows it; fails the test and gives nothing when that does not happen within 40 pieces.
 std::optional<Wipe> PlayUntilRowWiped(Session& session);
 
 }  // namespace e2e
