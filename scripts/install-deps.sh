@@ -5,7 +5,7 @@ set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               xvfb xdotool x11-apps x11-utils)
+               libx11-dev xvfb xdotool)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
