@@ -38,9 +38,8 @@ class GameProcess {
 
   pid_t Pid() const { return game_pid_; }
 
-  // Everything the program wrote to its terminal, as bytes, and as plain text: escape sequences
-  // removed and CR LF line ends made "\n".
-  const std::string& RawOutput() const { return output_; }
+  // Everything the program wrote to its terminal as plain text: escape sequences removed and
+  // CR LF line ends made "\n".
   std::string Text() const;
 
   // Types bytes into the terminal, as keys.
@@ -56,7 +55,6 @@ class GameProcess {
   bool WaitForContinue(Milliseconds timeout);
 
   bool Running() const { return !end_; }
-  bool Stopped() const { return stopped_; }
   std::optional<ProcessEnd> End() const { return end_; }
 
   // The terminal's mode now, and the mode it had before the program started.

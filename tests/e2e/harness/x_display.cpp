@@ -136,14 +136,6 @@ std::optional<unsigned long> XDisplay::WaitForWindow(std::chrono::milliseconds t
   return std::nullopt;
 }
 
-bool XDisplay::WindowExists(unsigned long window) {
-  Display* display = AsDisplay(display_);
-  XWindowAttributes attributes{};
-  XSync(display, False);
-  return XGetWindowAttributes(display, window, &attributes) != 0 &&
-         attributes.map_state == IsViewable;
-}
-
 std::optional<Image> XDisplay::Screenshot(unsigned long window) {
   Display* display = AsDisplay(display_);
   XWindowAttributes attributes{};

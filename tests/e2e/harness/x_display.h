@@ -39,7 +39,6 @@ class XDisplay {
 
   // The game's window (titled "QUINTAR"), once it is mapped.
   std::optional<unsigned long> WaitForWindow(std::chrono::milliseconds timeout);
-  bool WindowExists(unsigned long window);
   std::optional<Image> Screenshot(unsigned long window);
   // Where the window is on the screen and how big, for failure messages.
   std::string Geometry(unsigned long window);
