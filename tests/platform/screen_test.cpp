@@ -202,9 +202,11 @@ TEST_F(ScreenTest, CopyIfChangedCopiesOnlyAfterAChange) {
 // builds see every access.
 TEST_F(ScreenTest, ThePresenterCanCopyWhileTheGameDraws) {
   std::atomic<bool> drawing{true};
+  std::atomic<int> copies{0};
   std::thread game([&] {
     screen::SetLineWidth(3);
-    for (int i = 0; i < 2000; ++i) {
+    // Draws on until the presenter has copied at least once, however the threads are scheduled.
+    for (int i = 0; i < 2000 || copies.load() == 0; ++i) {
       screen::SetColour(1 + i % 15);
       screen::MoveTo(242 + 20 * (i % 11), 2 + 20 * (i % 23));
       screen::LineRel(17, 0);
@@ -215,11 +217,11 @@ TEST_F(ScreenTest, ThePresenterCanCopyWhileTheGameDraws) {
   });
   screen::Pixels copy{};
   std::uint64_t seen = 0;
-  int copies = 0;
-  while (drawing) copies += screen::CopyIfChanged(seen, copy) ? 1 : 0;
+  while (drawing) {
+    if (screen::CopyIfChanged(seen, copy)) ++copies;
+  }
   game.join();
   screen::CopyIfChanged(seen, copy);
-  EXPECT_GT(copies, 0);
   for (int y = 0; y < screen::kHeight; ++y) {
     for (int x = 0; x < screen::kWidth; ++x) {
       ASSERT_EQ(copy[static_cast<std::size_t>(y * screen::kWidth + x)], screen::Pixel(x, y))

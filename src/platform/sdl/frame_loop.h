@@ -1,6 +1,6 @@
-// The window's side of the main loop: handle events as they come, and once per display frame
-// present the screen if it changed. The game thread cannot wake an SDL wait, so the loop looks
-// for changes once per frame and sleeps in between.
+// The window's side of the main loop: once per display frame, handle the events that came and
+// present the screen if it changed; sleep in between. The game thread cannot wake an SDL wait,
+// so the loop looks for changes once per frame.
 #pragma once
 
 #include <chrono>
@@ -16,9 +16,8 @@ class FrameLoop {
   // The next frame is due at once: for a window that has just opened.
   void Restart() { frame_due_ = Clock::now(); }
 
-  // Waits for events until the next frame is due, handling each one, then presents that frame
-  // when the screen changed. Returns early after events, so that the caller can look at its own
-  // work, at the latest when the frame is done.
+  // Sleeps until the next frame is due, handles the events that came, then presents the frame
+  // when the screen changed.
   void Turn();
 
  private:

@@ -4,34 +4,58 @@
 
 #include <SDL.h>
 
-#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <span>
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/square_wave.h"
+#include "platform/sdl/tone_timeline.h"
+#include "platform/timer.h"
 
 namespace sdl {
 namespace {
 
 constexpr int kSampleRate = 44100;
-constexpr Uint16 kBufferSamples = 512;  // about 12 ms: a tone starts without a noticeable lag
-constexpr Uint32 kBufferMilliseconds = 1000 * kBufferSamples / kSampleRate;
+constexpr Uint16 kBufferSamples = 256;  // about 6 ms
+constexpr double kBufferMicroseconds = 1e6 * kBufferSamples / kSampleRate;
+// Tones play this much later than the game sounds them: long enough that every change within
+// a buffer is known when the device asks for it, so that each tone keeps its length.
+constexpr double kPlaybackDelayMicroseconds = 2 * kBufferMicroseconds;
 
-// The tone the game asks for; the audio thread reads it at every buffer.
-std::atomic<int> wanted_hertz{0};
+struct Speaker {
+  std::mutex mutex;
+  ToneTimeline timeline{kSampleRate, kPlaybackDelayMicroseconds};
+  SquareWave wave{kSampleRate};
+};
+
+Speaker& TheSpeaker() {
+  static Speaker speaker;
+  return speaker;
+}
 
 SDL_AudioDeviceID device = 0;
 
-void FillBuffer(void* wave, Uint8* stream, int length) {
+void FillBuffer(void*, Uint8* stream, int length) {
+  Speaker& s = TheSpeaker();
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
-  static_cast<SquareWave*>(wave)->Fill(
-      wanted_hertz.load(std::memory_order_relaxed),
-      std::span<std::int16_t>(samples, static_cast<std::size_t>(length) / sizeof(std::int16_t)));
+  const int count = length / static_cast<int>(sizeof(std::int16_t));
+  std::lock_guard lock(s.mutex);
+  int done = 0;
+  s.timeline.Render(timer::MonotonicMicroseconds(), count, [&](int hertz, int run) {
+    s.wave.Fill(hertz, std::span<std::int16_t>(samples + done, static_cast<std::size_t>(run)));
+    done += run;
+  });
 }
 
-SDL_AudioDeviceID OpenDevice(SquareWave& wave) {
+void Change(int hertz) {
+  Speaker& s = TheSpeaker();
+  std::lock_guard lock(s.mutex);
+  s.timeline.Change(hertz, timer::MonotonicMicroseconds());
+}
+
+SDL_AudioDeviceID OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
@@ -39,7 +63,6 @@ SDL_AudioDeviceID OpenDevice(SquareWave& wave) {
   wanted.channels = 1;
   wanted.samples = kBufferSamples;
   wanted.callback = FillBuffer;
-  wanted.userdata = &wave;
   // No allowed changes: SDL converts to whatever the hardware plays, so the wave is always made
   // in this one format.
   const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
@@ -50,21 +73,20 @@ SDL_AudioDeviceID OpenDevice(SquareWave& wave) {
 }  // namespace
 
 void StartAudio() {
-  static SquareWave wave(kSampleRate);
   {
     QuietStderr quiet;
-    device = OpenDevice(wave);
+    device = OpenDevice();
   }
   if (device != 0) SDL_PauseAudioDevice(device, 0);
 }
 
 void StopAudio() {
   if (device == 0) return;
-  // A tone still sounding fades out first instead of breaking off with a click: the buffer
-  // playing now, then the one that holds the fade.
-  if (wanted_hertz.exchange(0) != 0) {
-    SDL_Delay(SquareWave::kRampMilliseconds + 2 * kBufferMilliseconds);
-  }
+  // Whatever is still to be played, and a tone still sounding, plays out and fades instead of
+  // breaking off with a click.
+  Change(0);
+  SDL_Delay(static_cast<Uint32>((kPlaybackDelayMicroseconds + 3 * kBufferMicroseconds) / 1000) +
+            SquareWave::kRampMilliseconds);
   SDL_CloseAudioDevice(device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   device = 0;
@@ -75,11 +97,11 @@ void StopAudio() {
 namespace speaker {
 
 void Sound(int hertz) {
-  sdl::wanted_hertz.store(hertz, std::memory_order_relaxed);
+  sdl::Change(hertz);
 }
 
 void NoSound() {
-  sdl::wanted_hertz.store(0, std::memory_order_relaxed);
+  sdl::Change(0);
 }
 
 }  // namespace speaker

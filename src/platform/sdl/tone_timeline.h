@@ -1,0 +1,72 @@
+// The game's tone changes, each with the moment it was made, played back by the sound device a
+// little later than they happened. The device asks for samples a buffer at a time; played back
+// this way, every tone lasts exactly as long as the game sounded it, also one shorter than a
+// buffer (the landing thump lasts about 8 ms, a buffer 6 ms). Pure and without SDL, so that the
+// tests can check the timing without a sound device.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace sdl {
+
+class ToneTimeline {
+ public:
+  // Changes waiting to be played; the game makes one every few milliseconds at most, so more
+  // than this means the device has stopped asking, and the oldest are forgotten.
+  static constexpr std::size_t kMaxPending = 256;
+
+  ToneTimeline(int sample_rate, double delay_microseconds)
+      : microseconds_per_sample_(1e6 / sample_rate), delay_(delay_microseconds) {}
+
+  // The game sounds `hertz` (0 for silence) from the moment `at` (microseconds).
+  void Change(int hertz, std::int64_t at) {
+    if (pending_.size() >= kMaxPending) pending_.pop_front();
+    pending_.push_back({hertz, static_cast<double>(at)});
+  }
+
+  // The tones of the next `count` samples, asked for at the moment `now`: calls
+  // play(hertz, samples) for each run of samples in one tone, in order.
+  template <class Play>
+  void Render(std::int64_t now, int count, Play play) {
+    const double due = static_cast<double>(now) - delay_;
+    const double buffer = count * microseconds_per_sample_;
+    // At the start, and after the device stalled or ran ahead, playback starts afresh.
+    if (!started_ || std::abs(next_sample_at_ - due) > 2 * buffer) next_sample_at_ = due;
+    started_ = true;
+    int done = 0;
+    while (done < count) {
+      const double at = next_sample_at_ + done * microseconds_per_sample_;
+      while (!pending_.empty() && pending_.front().at <= at) {
+        hertz_ = pending_.front().hertz;
+        pending_.pop_front();
+      }
+      int run = count - done;
+      if (!pending_.empty()) {
+        const double until = (pending_.front().at - at) / microseconds_per_sample_;
+        run = std::min(run, std::max(1, static_cast<int>(std::ceil(until))));
+      }
+      play(hertz_, run);
+      done += run;
+    }
+    next_sample_at_ += buffer;
+  }
+
+ private:
+  struct ToneChange {
+    int hertz;
+    double at;
+  };
+
+  double microseconds_per_sample_;
+  double delay_;
+  std::deque<ToneChange> pending_;
+  int hertz_ = 0;
+  bool started_ = false;
+  double next_sample_at_ = 0;  // the game's moment that the next sample plays
+};
+
+}  // namespace sdl

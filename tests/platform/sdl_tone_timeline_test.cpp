@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/tone_timeline.h"
+
+namespace {
+
+using sdl::ToneTimeline;
+
+constexpr int kRate = 44100;
+constexpr int kBuffer = 256;
+constexpr double kBufferMicroseconds = 1e6 * kBuffer / kRate;
+constexpr double kDelay = 2 * kBufferMicroseconds;
+
+// The device asks for a buffer every buffer's length, from `first_call` on; each sample's tone.
+std::vector<int> Play(ToneTimeline& timeline, double first_call, int buffers) {
+  std::vector<int> samples;
+  for (int i = 0; i < buffers; ++i) {
+    const auto now = static_cast<std::int64_t>(first_call + i * kBufferMicroseconds);
+    timeline.Render(now, kBuffer,
+                    [&](int hertz, int run) { samples.insert(samples.end(), run, hertz); });
+    EXPECT_EQ(samples.size(), static_cast<std::size_t>((i + 1) * kBuffer));
+  }
+  return samples;
+}
+
+int SamplesOf(const std::vector<int>& samples, int hertz) {
+  int count = 0;
+  for (const int h : samples) count += h == hertz ? 1 : 0;
+  return count;
+}
+
+// Samples of the tone `hertz` in one unbroken run, and where it starts.
+struct ToneRun {
+  std::size_t start = 0;
+  int length = 0;
+};
+ToneRun OnlyRunOf(const std::vector<int>& samples, int hertz) {
+  ToneRun run;
+  bool seen = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != hertz) continue;
+    if (!seen) run.start = i;
+    EXPECT_TRUE(!seen || samples[i - 1] == hertz) << "the tone is broken up at sample " << i;
+    seen = true;
+    ++run.length;
+  }
+  return run;
+}
+
+int SamplesIn(double microseconds) {
+  return static_cast<int>(microseconds * kRate / 1e6 + 0.5);
+}
+
+TEST(ToneTimelineTest, AToneShorterThanABufferKeepsItsLength) {
+  // The landing thump: 3 units of 2.79 ms, started and stopped between two of the device's calls.
+  for (const double offset : {0.0, 1000.0, 2500.0, 5000.0}) {
+    ToneTimeline timeline(kRate, kDelay);
+    const double start = 100'000 + offset;
+    timeline.Change(200, static_cast<std::int64_t>(start));
+    timeline.Change(0, static_cast<std::int64_t>(start + 8370));
+    const std::vector<int> samples = Play(timeline, 100'000 + kBufferMicroseconds, 20);
+    EXPECT_NEAR(OnlyRunOf(samples, 200).length, SamplesIn(8370), 1) << "offset " << offset;
+  }
+}
+
+TEST(ToneTimelineTest, TonesFollowOneAnotherWithTheirLengthsAndGaps) {
+  // The closing jingle: 456 Hz, then 228 Hz, 140 ms each, after a pause of 33 ms.
+  ToneTimeline timeline(kRate, kDelay);
+  timeline.Change(456, 133'000);
+  timeline.Change(0, 273'000);
+  timeline.Change(228, 273'010);
+  timeline.Change(0, 413'010);
+  const std::vector<int> samples = Play(timeline, 100'000, 100);
+  const ToneRun high = OnlyRunOf(samples, 456);
+  const ToneRun low = OnlyRunOf(samples, 228);
+  EXPECT_NEAR(high.length, SamplesIn(140'000), 1);
+  EXPECT_NEAR(low.length, SamplesIn(140'000), 1);
+  EXPECT_NEAR(static_cast<double>(low.start - high.start), SamplesIn(140'010), 1);
+  // The first tone starts 33 ms after the first sample's moment, which is the first call's
+  // moment less the playback delay.
+  EXPECT_NEAR(static_cast<double>(high.start), SamplesIn(33'000 + kDelay), 1);
+}
+
+TEST(ToneTimelineTest, ChangesAreKnownBeforeTheirSamplesArePlayed) {
+  // The device asks at `now` for samples of the moment `now` less the delay: a change made just
+  // before the call is already there, whatever the call's timing within a buffer.
+  ToneTimeline timeline(kRate, kDelay);
+  std::vector<int> samples;
+  for (int i = 0; i < 40; ++i) {
+    const auto now = static_cast<std::int64_t>(10'000 + i * kBufferMicroseconds);
+    if (i == 10) timeline.Change(1194, now - 1);
+    if (i == 12) timeline.Change(0, now - 1);
+    timeline.Render(now, kBuffer,
+                    [&](int hertz, int run) { samples.insert(samples.end(), run, hertz); });
+  }
+  EXPECT_NEAR(OnlyRunOf(samples, 1194).length, SamplesIn(2 * kBufferMicroseconds), 1);
+}
+
+TEST(ToneTimelineTest, AfterAStallPlaybackStartsAfreshWithTheToneInForce) {
+  ToneTimeline timeline(kRate, kDelay);
+  timeline.Change(456, 10'000);
+  Play(timeline, 10'000, 10);
+  // Nothing asked for a second; meanwhile the tone changed.
+  timeline.Change(228, 500'000);
+  const std::vector<int> samples = Play(timeline, 1'100'000, 4);
+  EXPECT_EQ(SamplesOf(samples, 228), 4 * kBuffer);
+}
+
+TEST(ToneTimelineTest, ADeviceThatStoppedAskingKeepsOnlyTheNewestChanges) {
+  ToneTimeline timeline(kRate, kDelay);
+  for (int i = 0; i < 10 * static_cast<int>(ToneTimeline::kMaxPending); ++i) {
+    timeline.Change(i % 2 == 0 ? 200 : 0, 1'000 + i);
+  }
+  int runs = 0;
+  timeline.Render(1'000'000, kBuffer, [&](int, int) { ++runs; });
+  EXPECT_LE(runs, static_cast<int>(ToneTimeline::kMaxPending) + 1);
+}
+
+}  // namespace
