@@ -12,6 +12,7 @@
 
 #include "game_state.h"
 #include "platform/cp437.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/process.h"
 #include "platform/screen.h"
@@ -41,6 +42,12 @@ std::int32_t Score(const std::uint8_t* record) {
   return static_cast<std::int32_t>(std::uint32_t{record[11]} | std::uint32_t{record[12]} << 8 |
                                    std::uint32_t{record[13]} << 16 |
                                    std::uint32_t{record[14]} << 24);
+}
+
+// A fresh record for the next run; the game leaves its high-score file open, as it may.
+void NewRun() {
+  files::Close(Game.HighScoreFile);
+  Game = GameState{};
 }
 
 bool Load() {
@@ -76,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   Check(in_scratch);
   headless::Reset();
-  Game = GameState{};
+  NewRun();
   WriteFile(data, size);
   if (!Load()) {
     Check(size < kFile);
@@ -117,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // What loaded saves back and loads again the same.
   const auto loaded = Game.HighScoreTable;
   SaveHighScores();
-  Game = GameState{};
+  NewRun();
   Check(Load());
   for (std::size_t rank = 1; rank <= 10; ++rank) {
     Check(Game.HighScoreTable[rank].Name == loaded[rank].Name);
