@@ -114,12 +114,12 @@ TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
   RecordProperty("new_tables", new_seen);
 }
 
-TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLost) {
-  Session session;
+// A directory holding a file of the player's where "QUINTAR.HIS" belongs, and a game played to
+// the save's retry prompt.
+void ReachTheRetryPromptWithADirectoryInPlace(Session& session) {
   const std::filesystem::path directory = session.HighScorePath();
   std::filesystem::create_directory(directory);
   WriteBytes((directory / "keep").string(), {1, 2, 3});
-
   session.StartAtLevel('9');
   // The table is the built-in one, without a word; 82 points enter nothing.
   ASSERT_TRUE(session.WaitForFallingPiece());
@@ -127,6 +127,12 @@ TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLo
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
   session.Press({"n"});
   ASSERT_TRUE(session.Game().WaitForText(kSaveRetryPrompt, 20s)) << session.Game().Text();
+}
+
+TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLost) {
+  Session session;
+  const std::filesystem::path directory = session.HighScorePath();
+  ASSERT_NO_FATAL_FAILURE(ReachTheRetryPromptWithADirectoryInPlace(session));
   // The player moves the directory out of the way and tries again.
   const std::filesystem::path moved = session.Directory() / "moved";
   std::filesystem::rename(directory, moved);
@@ -144,14 +150,7 @@ TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLo
 TEST(DirectoryInPlaceOfTheFileTest, NoAtTheRetryPromptEndsWithCode1AndLeavesTheDirectory) {
   Session session;
   const std::filesystem::path directory = session.HighScorePath();
-  std::filesystem::create_directory(directory);
-  WriteBytes((directory / "keep").string(), {1, 2, 3});
-  session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
-  session.Press({"n"});
-  ASSERT_TRUE(session.Game().WaitForText(kSaveRetryPrompt, 20s)) << session.Game().Text();
+  ASSERT_NO_FATAL_FAILURE(ReachTheRetryPromptWithADirectoryInPlace(session));
   session.Type("N");
   const auto end = session.Game().WaitForExit(20s);
   ASSERT_TRUE(end.has_value());
