@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <ostream>
+
 #include "session.h"
 
 namespace e2e {
@@ -18,6 +20,7 @@ struct ExitCase {
   const char* name;
   Way way;
   Phase phase;
+  friend void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 void Quit(Session& session, Way way) {

@@ -3,6 +3,7 @@
 // table is never lost.
 #include <signal.h>
 
+#include <ostream>
 #include <random>
 #include <thread>
 
@@ -30,6 +31,10 @@ void PlayGameWithEntry(Session& session) {
 }
 
 enum class FullDisk { kFileSizeLimit, kSmallFileSystem };
+
+void PrintTo(FullDisk disk, std::ostream* out) {
+  *out << (disk == FullDisk::kFileSizeLimit ? "FileSizeLimit" : "SmallFileSystem");
+}
 
 class FullDiskTest : public ::testing::TestWithParam<FullDisk> {};
 

@@ -1,6 +1,7 @@
 // The window of the real program under a private X server: what it shows, read back pixel for
 // pixel at whatever integer scale it opened, and what real key presses do to the piece.
 #include <algorithm>
+#include <ostream>
 
 #include "board/pieces.h"
 #include "session.h"
@@ -106,6 +107,7 @@ struct MoveCase {
   std::string terminal_keys;
   int column_change;
   bool turns;
+  friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MoveTest : public ::testing::TestWithParam<MoveCase> {};
