@@ -1,5 +1,8 @@
 # The two commands a player or a developer needs: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# Tests at a time: the end-to-end tests each run a game, its window and an X server, so more
+# than a few at once only slows them into their time limits.
+TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
 .PHONY: run build test deps test-deps bench fuzz format clean
 
@@ -13,10 +16,10 @@ build: deps
 test: test-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan
+	ctest --preset asan -j $(TEST_JOBS)
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
-	ctest --preset tsan -L unit
+	ctest --preset tsan -L unit -j $(TEST_JOBS)
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 20
