@@ -66,7 +66,9 @@ std::optional<Wipe> PlayUntilRowWiped(Session& session) {
   for (int piece_number = 0; piece_number < 40; ++piece_number) {
     const auto seen = WaitForNewPiece(session, before);
     if (!seen) {
-      ADD_FAILURE() << "piece " << piece_number << " not found on the screen";
+      const auto now = session.Capture();
+      ADD_FAILURE() << "piece " << piece_number << " not found on the screen; the well is\n"
+                    << (now ? Picture(FieldOf(*now)) : std::string("(no screenshot)"));
       return std::nullopt;
     }
     const auto& [frame, piece, settled] = *seen;
