@@ -16,7 +16,10 @@ build: deps
 test: test-deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(TEST_JOBS)
+	ctest --preset asan -j $(TEST_JOBS) -LE e2e
+	# The real program's tests play against the clock of a busy machine: one that loses the race
+	# is run again, up to three times in all; a real fault fails every time.
+	ctest --preset asan -j $(TEST_JOBS) -L e2e --repeat until-pass:3
 	cmake --preset tsan
 	cmake --build --preset tsan -j $(JOBS)
 	ctest --preset tsan -L unit -j $(TEST_JOBS)

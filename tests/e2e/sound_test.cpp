@@ -10,8 +10,8 @@
 namespace e2e {
 namespace {
 
-// Lengths in the game's units; the sound device works in buffers of about 11.6 ms and fades each
-// tone out over 3 ms, which the tolerances allow for.
+// Lengths in the game's units; the sound device works in buffers of about 6 ms and fades each
+// tone out over a millisecond, which the tolerances allow for.
 ::testing::AssertionResult IsTone(const Tone& tone, double hertz, double units) {
   const double nominal = units * kUnitMilliseconds;
   const bool pitch = std::abs(tone.hertz - hertz) <= hertz * 0.03;

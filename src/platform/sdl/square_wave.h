@@ -12,7 +12,7 @@ namespace sdl {
 class SquareWave {
  public:
   static constexpr std::int16_t kAmplitude = 6000;  // of 32767: loud enough, never harsh
-  static constexpr int kRampMilliseconds = 3;
+  static constexpr int kRampMilliseconds = 1;
 
   explicit SquareWave(int sample_rate)
       : sample_rate_(sample_rate),
