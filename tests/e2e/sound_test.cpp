@@ -12,10 +12,15 @@ namespace {
 
 // Lengths in the game's units; the sound device works in buffers of about 6 ms and fades each
 // tone out over a millisecond, which the tolerances allow for.
-::testing::AssertionResult IsTone(const Tone& tone, double hertz, double units) {
+// A tone that follows another almost at once can lose to it up to half a period of the tone
+// before: the recording tells the tones apart by their zero crossings.
+::testing::AssertionResult IsTone(const Tone& tone, double hertz, double units,
+                                  double hertz_before = 0) {
   const double nominal = units * kUnitMilliseconds;
+  const double boundary = hertz_before > 0 ? 500 / hertz_before : 0;
   const bool pitch = std::abs(tone.hertz - hertz) <= hertz * 0.03;
-  const bool length = tone.length_ms >= nominal * 0.7 && tone.length_ms <= nominal * 1.3 + 15;
+  const bool length =
+      tone.length_ms >= nominal * 0.7 - boundary && tone.length_ms <= nominal * 1.3 + 15;
   if (pitch && length) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << tone.hertz << " Hz for " << tone.length_ms << " ms, expected " << hertz << " Hz for "
@@ -65,7 +70,7 @@ TEST(SoundTest, RowClearingSoundsItsToneAfterTheThump) {
   std::size_t clearing = 0;
   while (clearing < tones.size() && !Near(tones[clearing].hertz, 1194)) ++clearing;
   ASSERT_LT(clearing, tones.size()) << "no row-clear tone\n" << Describe(tones);
-  EXPECT_TRUE(IsTone(tones[clearing], 1194, 3)) << Describe(tones);
+  EXPECT_TRUE(IsTone(tones[clearing], 1194, 3, 200)) << Describe(tones);
   ASSERT_GT(clearing, 0u);
   EXPECT_TRUE(Near(tones[clearing - 1].hertz, 200)) << "the thump comes first\n" << Describe(tones);
 }
