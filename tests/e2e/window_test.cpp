@@ -50,17 +50,6 @@ Frame ExpectedScreen(const PiecePlace& piece, int next_kind) {
   return expected;
 }
 
-std::optional<int> PreviewKind(const Frame& frame) {
-  for (int kind = 1; kind <= kLastPieceKind; ++kind) {
-    bool shown = true;
-    for (const auto& [column, row] : CellsOf(kind, -5, 10)) {
-      shown = shown && CellFigureColour(frame, column, row) == KindColour(kind);
-    }
-    if (shown) return kind;
-  }
-  return std::nullopt;
-}
-
 const Field kEmptyField{};
 
 // The piece in the top rows of the well, where a new one enters, whatever lies below.

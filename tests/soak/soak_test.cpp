@@ -366,8 +366,8 @@ class Soak {
     for (const auto& [column, row] : e2e::CellsOf(piece.state, piece.column, piece.row)) {
       settled[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = 0;
     }
-    const int kind = kPieceStates[static_cast<std::size_t>(piece.state)].kind;
-    const auto target = e2e::ChoosePlacement(settled, kind);
+    // The soak plays too many pieces to look ahead for each.
+    const auto target = e2e::ChoosePlacement(settled, piece, std::nullopt);
     if (!target) return;
     for (const std::string& key : e2e::KeysFor(piece, *target)) {
       key_buffer::PushKey(key == "space" ? ' ' : static_cast<std::uint8_t>(key[0]));

@@ -29,8 +29,13 @@ struct Placement {
 // The cells a piece in that state covers with its pivot there, as (column, row).
 std::vector<std::pair<int, int>> CellsOf(int state, int column, int row);
 
-// Where a piece of this kind best goes on this well; nothing when no place is free.
-std::optional<Placement> ChoosePlacement(const Field& settled, int kind);
+// A new piece of this kind where a test first sees it steady: a row below where it comes in.
+PiecePlace NewPieceSeen(int kind);
+
+// Where the piece best goes on this well to fill a row soon, looking one piece ahead when the
+// next kind is known; nothing when it cannot move anywhere.
+std::optional<Placement> ChoosePlacement(const Field& settled, const PiecePlace& piece,
+                                         const std::optional<int>& next_kind);
 
 // The well after the piece landed there (without any row clearing).
 Field AfterLanding(const Field& settled, const Placement& placement, int colour);

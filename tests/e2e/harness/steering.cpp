@@ -1,16 +1,37 @@
 #include "steering.h"
 
-#include <algorithm>
-#include <tuple>
-
 #include "board/pieces.h"
 #include "placement.h"
 
 namespace e2e {
+namespace {
+
+// The well under the next piece once the last one has landed as planned: a full row is wiped
+// with every cell above it up to row 2, and nothing moves down.
+Field WellAfter(const Field& landed) {
+  Field well = landed;
+  if (const auto full = FullRow(landed)) {
+    for (int row = 2; row <= *full; ++row) well[static_cast<std::size_t>(row)].fill(0);
+  }
+  return well;
+}
+
+}  // namespace
 
 int KindColour(int state) {
   return kPieceKinds[static_cast<std::size_t>(kPieceStates[static_cast<std::size_t>(state)].kind)]
       .colour;
+}
+
+std::optional<int> PreviewKind(const Frame& frame) {
+  for (int kind = 1; kind <= kLastPieceKind; ++kind) {
+    bool shown = true;
+    for (const auto& [column, row] : CellsOf(kind, -5, 10)) {
+      shown = shown && CellFigureColour(frame, column, row) == KindColour(kind);
+    }
+    if (shown) return kind;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::pair<Frame, PiecePlace>> WaitForPiece(Session& session, const Field& settled,
@@ -34,72 +55,36 @@ std::optional<std::pair<Frame, PiecePlace>> WaitForPiece(Session& session, const
   return std::make_pair(*frame, *piece);
 }
 
-// A steady frame with a piece just come in at the top and the cells below it that have settled,
-// once they are no longer those of `before` (the last piece has landed).
-std::optional<std::tuple<Frame, PiecePlace, Field>> WaitForNewPiece(
-    Session& session, const std::optional<Field>& before) {
-  std::optional<PiecePlace> piece;
-  Field settled{};
-  const auto frame = session.WaitForFrame(
-      [&](const Frame& f) {
-        const Field field = FieldOf(f);
-        Field top{};
-        std::copy(field.begin(), field.begin() + 6, top.begin());
-        piece = FallingPiece(top, Field{});
-        if (!piece || piece->row > 3) return false;
-        settled = field;
-        for (const auto& [column, row] : CellsOf(piece->state, piece->column, piece->row)) {
-          settled[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = 0;
-        }
-        return !before || settled != *before;
-      },
-      20s);
-  if (!frame || !piece) return std::nullopt;
-  return std::make_tuple(*frame, *piece, settled);
-}
-
 std::optional<Wipe> PlayUntilRowWiped(Session& session) {
+  Field settled{};
+  std::optional<Field> landed;  // where the last piece was sent, before any wipe
   long score_before = 0;
   long drop_rows = 0;
-  std::optional<Field> before;
-  Field landed{};  // where the last piece was meant to land
   for (int piece_number = 0; piece_number < 40; ++piece_number) {
-    const auto seen = WaitForNewPiece(session, before);
+    // Wherever the piece has got to by the time the screen is read: a busy machine may show it
+    // only rows below where it came in.
+    const auto seen = WaitForPiece(session, settled);
     if (!seen) {
       const auto now = session.Capture();
-      ADD_FAILURE() << "piece " << piece_number << " not found on the screen; the well is\n"
+      ADD_FAILURE() << "piece " << piece_number << " not seen on the well\n"
+                    << Picture(settled) << "but the well is\n"
                     << (now ? Picture(FieldOf(*now)) : std::string("(no screenshot)"));
       return std::nullopt;
     }
-    const auto& [frame, piece, settled] = *seen;
-    if (piece_number > 0) {
+    const auto& [frame, piece] = *seen;
+    if (landed) {
       const auto shown = ScoreShown(frame);
       if (!shown) {
         ADD_FAILURE() << "no score shown";
         return std::nullopt;
       }
-      // The last piece's five cells and the ones before it, less what is left, were wiped.
-      const int wiped = OccupiedCells(*before) + 5 - OccupiedCells(settled);
-      if (wiped > 0) {
-        // The full row and every cell above it up to row 2 are gone; nothing moved down.
-        Field expected = landed;
-        for (std::size_t row = 2; row <= static_cast<std::size_t>(FullRow(landed).value_or(1));
-             ++row) {
-          expected[row].fill(0);
-        }
-        if (settled != expected) {
-          ADD_FAILURE() << "after the wipe the well should be\n"
-                        << Picture(expected) << "but it is\n"
-                        << Picture(settled);
-          return std::nullopt;
-        }
-        return Wipe{wiped, score_before, *shown, drop_rows};
+      if (FullRow(*landed)) {
+        return Wipe{OccupiedCells(*landed) - OccupiedCells(settled), score_before, *shown,
+                    drop_rows};
       }
       score_before = *shown;
     }
-    before = settled;
-    const int kind = kPieceStates[static_cast<std::size_t>(piece.state)].kind;
-    const auto target = ChoosePlacement(settled, kind);
+    const auto target = ChoosePlacement(settled, piece, PreviewKind(frame));
     if (!target) {
       ADD_FAILURE() << "no place for the piece on\n" << Picture(settled);
       return std::nullopt;
@@ -128,7 +113,8 @@ std::optional<Wipe> PlayUntilRowWiped(Session& session) {
     }
     session.Press({"space"});
     drop_rows = target->landing_row - above.row;
-    landed = AfterLanding(settled, *target, KindColour(kind));
+    landed = AfterLanding(settled, *target, KindColour(piece.state));
+    settled = WellAfter(*landed);
   }
   ADD_FAILURE() << "no full row in 40 pieces";
   return std::nullopt;

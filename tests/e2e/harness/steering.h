@@ -1,6 +1,6 @@
 // Playing towards a full row: the test reads the well from the screen, picks for each piece a
-// turn and a column that fill the lowest row that can still be filled without covering a gap in
-// it, and drops the piece there with the game's own keys.
+// turn and a column, looking ahead to the piece in the preview, and drops it there with the
+// game's own keys.
 #pragma once
 
 #include <optional>
@@ -14,6 +14,9 @@ namespace e2e {
 
 // The colour of a piece state's kind.
 int KindColour(int state);
+
+// The kind the preview shows whole, if it shows one.
+std::optional<int> PreviewKind(const Frame& frame);
 
 // A steady frame with the falling piece in the well on top of the `settled` cells.
 std::optional<std::pair<Frame, PiecePlace>> WaitForPiece(Session& session, const Field& settled,
