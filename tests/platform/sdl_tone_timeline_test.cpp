@@ -14,11 +14,13 @@ constexpr int kBuffer = 256;
 constexpr double kBufferMicroseconds = 1e6 * kBuffer / kRate;
 constexpr double kDelay = 2 * kBufferMicroseconds;
 
-// The device asks for a buffer every buffer's length, from `first_call` on; each sample's tone.
-std::vector<int> Play(ToneTimeline& timeline, double first_call, int buffers) {
+// The device asks for a buffer every `period` (a buffer's length when its clock agrees with
+// ours), from `first_call` on; each sample's tone.
+std::vector<int> Play(ToneTimeline& timeline, double first_call, int buffers,
+                      double period = kBufferMicroseconds) {
   std::vector<int> samples;
   for (int i = 0; i < buffers; ++i) {
-    const auto now = static_cast<std::int64_t>(first_call + i * kBufferMicroseconds);
+    const auto now = static_cast<std::int64_t>(first_call + i * period);
     timeline.Render(now, kBuffer,
                     [&](int hertz, int run) { samples.insert(samples.end(), run, hertz); });
     EXPECT_EQ(samples.size(), static_cast<std::size_t>((i + 1) * kBuffer));
@@ -30,6 +32,17 @@ int SamplesOf(const std::vector<int>& samples, int hertz) {
   int count = 0;
   for (const int h : samples) count += h == hertz ? 1 : 0;
   return count;
+}
+
+// The lengths of the unbroken runs of the tone `hertz`, in order.
+std::vector<int> RunsOf(const std::vector<int>& samples, int hertz) {
+  std::vector<int> runs;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != hertz) continue;
+    if (i == 0 || samples[i - 1] != hertz) runs.push_back(0);
+    ++runs.back();
+  }
+  return runs;
 }
 
 // Samples of the tone `hertz` in one unbroken run, and where it starts.
@@ -97,6 +110,27 @@ TEST(ToneTimelineTest, ChangesAreKnownBeforeTheirSamplesArePlayed) {
                     [&](int hertz, int run) { samples.insert(samples.end(), run, hertz); });
   }
   EXPECT_NEAR(OnlyRunOf(samples, 1194).length, SamplesIn(2 * kBufferMicroseconds), 1);
+}
+
+TEST(ToneTimelineTest, ADeviceWhoseClockDriftsKeepsEveryToneWhole) {
+  // A device (SDL's disk driver, one on a busy machine) that asks a little faster or slower than
+  // its buffers last, while the game thumps every 300 ms at ever other moments of a buffer.
+  for (const double pace : {0.86, 0.95, 1.05, 1.2}) {
+    ToneTimeline timeline(kRate, kDelay);
+    constexpr int kThumps = 40;
+    for (int i = 0; i < kThumps; ++i) {
+      const double start = 100'000 + i * 300'000 + i * 577;
+      timeline.Change(200, static_cast<std::int64_t>(start));
+      timeline.Change(0, static_cast<std::int64_t>(start + 8370));
+    }
+    const double period = pace * kBufferMicroseconds;
+    const int buffers = static_cast<int>((kThumps * 300'000 + 200'000) / period);
+    const std::vector<int> runs = RunsOf(Play(timeline, 100'000, buffers, period), 200);
+    ASSERT_EQ(runs.size(), kThumps) << "pace " << pace;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      EXPECT_NEAR(runs[i], SamplesIn(8370), 1) << "pace " << pace << ", thump " << i;
+    }
+  }
 }
 
 TEST(ToneTimelineTest, AfterAStallPlaybackStartsAfreshWithTheToneInForce) {

@@ -18,6 +18,8 @@ class ToneTimeline {
   // Changes waiting to be played; the game makes one every few milliseconds at most, so more
   // than this means the device has stopped asking, and the oldest are forgotten.
   static constexpr std::size_t kMaxPending = 256;
+  // Longer than any tone the game sounds (the jingle's tones last 140 ms), in microseconds.
+  static constexpr double kLongestTone = 250'000;
 
   ToneTimeline(int sample_rate, double delay_microseconds)
       : microseconds_per_sample_(1e6 / sample_rate), delay_(delay_microseconds) {}
@@ -34,8 +36,17 @@ class ToneTimeline {
   void Render(std::int64_t now, int count, Play play) {
     const double due = static_cast<double>(now) - delay_;
     const double buffer = count * microseconds_per_sample_;
-    // At the start, and after the device stalled or ran ahead, playback starts afresh.
-    if (!started_ || std::abs(next_sample_at_ - due) > 2 * buffer) next_sample_at_ = due;
+    const double behind = due - next_sample_at_;
+    if (!started_ || std::abs(behind) > kLongestTone) {
+      // At the start, and after a stall longer than any tone (the program was stopped, say),
+      // playback starts afresh with the tone in force.
+      next_sample_at_ = due;
+    } else if (std::abs(behind) > 2 * buffer && hertz_ == 0) {
+      // A device whose clock runs a little slower or faster than ours drifts; playback is put
+      // right only while it is silent, so that no tone loses or gains any of its length. Falling
+      // behind, it skips silence up to the next change at most.
+      next_sample_at_ = behind > 0 && !pending_.empty() ? std::min(due, pending_.front().at) : due;
+    }
     started_ = true;
     int done = 0;
     while (done < count) {
