@@ -19,7 +19,7 @@ bool KnownScanCode(std::uint8_t code) {
 
 void CheckKeys(const term::Keys& keys) {
   Check(keys.size() <= 2);
-  for (const term::Key& key : keys) {
+  for (const key_buffer::Key& key : keys) {
     if (key.extended) {
       Check(KnownScanCode(key.code));
     } else {
@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CheckKeys(decoder.Timeout());
   const term::Keys after = decoder.Feed('x');
-  Check(after.size() == 1 && *after.begin() == term::Key::Plain('x'));
+  Check(after.size() == 1 && *after.begin() == key_buffer::Key::Plain('x'));
   return 0;
 }

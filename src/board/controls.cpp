@@ -10,13 +10,6 @@ namespace {
 
 constexpr int kPollsPerCall = 10;
 constexpr std::uint8_t kNoKey = 'f';
-constexpr std::uint8_t kEscape = 27;
-// An arrow key reads as 0 and then its scan code, which is acted on like the character of the
-// same code: so "K", "M", "H" and "P" act like the arrows.
-constexpr std::uint8_t kLeftArrow = 75;   // "K"
-constexpr std::uint8_t kRightArrow = 77;  // "M"
-constexpr std::uint8_t kUpArrow = 72;     // "H"
-constexpr std::uint8_t kDownArrow = 80;   // "P"
 
 // Paid per call of DropOneRow, the one that finds the piece resting included.
 void HardDrop() {
@@ -31,25 +24,27 @@ void HardDrop() {
 void HandleKeys() {
   for (int poll = 1; poll <= kPollsPerCall; ++poll) {
     Game.LastKey = keyboard::KeyPressed() ? keyboard::ReadKey() : kNoKey;
+    // An arrow key reads as 0 and then its scan code, which is acted on like the character of
+    // the same code: so "K", "M", "H" and "P" act like the arrows.
     switch (Game.LastKey) {
       case '7':
-      case kLeftArrow:
+      case keyboard::scan::kLeft:
         MoveLeft();
         break;
       case '9':
-      case kRightArrow:
+      case keyboard::scan::kRight:
         MoveRight();
         break;
       case '8':
-      case kUpArrow:
+      case keyboard::scan::kUp:
         RotatePiece();
         break;
-      case ' ':
-      case kDownArrow:
+      case keyboard::kBlank:
+      case keyboard::scan::kDown:
         // Keys typed after the drop stay waiting.
         HardDrop();
         return;
-      case kEscape:
+      case keyboard::kEscape:
         // The remaining polls still act: the piece may still move.
         Game.GameOver = true;
         break;

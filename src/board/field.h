@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// The lowest row of the well: a piece whose bottom is here rests on the floor.
+inline constexpr std::int16_t kBottomRow = 22;
+
 // A cell right of the well where nothing else is drawn: erasing it changes nothing on the screen,
 // so the moves erase it to give every step the same number of glyph drawings.
 inline constexpr std::int16_t kPadCellColumn = 14;

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::int16_t kBottomRow = 22;
 constexpr int kGlyphsPerStep = 10;
 
 struct Cell {

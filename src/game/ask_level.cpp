@@ -4,10 +4,6 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 
-namespace {
-constexpr std::uint8_t kEscape = 27;
-}
-
 void AskLevel() {
   std::uint8_t key = 0;
   do {
@@ -16,7 +12,7 @@ void AskLevel() {
     console::EndLine();
     console::Write("                     WHAT'S YOUR LEVEL ? (1-9) >");
     key = keyboard::ReadKey();
-    if (key == kEscape) {
+    if (key == keyboard::kEscape) {
       console::Write("Don't use ESC yet.");
       console::EndLine();
     }

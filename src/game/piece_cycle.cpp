@@ -1,4 +1,5 @@
 #include "board/controls.h"
+#include "board/field.h"
 #include "board/moves.h"
 #include "board/rows.h"
 #include "board/spawn.h"
@@ -9,8 +10,6 @@
 #include "platform/keyboard.h"
 
 namespace {
-
-constexpr std::int16_t kBottomRow = 22;
 
 // Keys typed while a piece was not under control must not steer the next one.
 void DiscardKeys() {

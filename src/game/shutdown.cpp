@@ -9,13 +9,11 @@
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
-
 void AwaitEnter() {
   try {
     do {
       Game.LastKey = keyboard::ReadKey();
-    } while (Game.LastKey != kEnter);
+    } while (Game.LastKey != keyboard::kEnter);
   } catch (const quit::QuitRequest&) {
     // Quitting here is the same as pressing Enter.
   }

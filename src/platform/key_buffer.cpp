@@ -10,16 +10,15 @@ namespace key_buffer {
 namespace {
 
 // An extended key is read as 0 and then its scan code; it leaves the buffer with its second byte.
-struct Key {
-  std::uint8_t code;
-  bool extended;
+struct Waiting {
+  Key key;
   bool zero_read = false;
 };
 
 struct Buffer {
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<Key> keys;
+  std::deque<Waiting> keys;
 };
 
 Buffer& TheBuffer() {
@@ -27,36 +26,36 @@ Buffer& TheBuffer() {
   return buffer;
 }
 
-void Push(Key key) {
-  Buffer& b = TheBuffer();
-  {
-    std::lock_guard lock(b.mutex);
-    if (b.keys.size() >= kCapacity) return;
-    b.keys.push_back(key);
-  }
-  b.changed.notify_all();
-}
-
 // Callers hold the lock and know the buffer is not empty.
 std::uint8_t PopLocked(Buffer& b) {
-  Key& key = b.keys.front();
-  if (key.extended && !key.zero_read) {
-    key.zero_read = true;
+  Waiting& waiting = b.keys.front();
+  if (waiting.key.extended && !waiting.zero_read) {
+    waiting.zero_read = true;
     return 0;
   }
-  const std::uint8_t byte = key.code;
+  const std::uint8_t byte = waiting.key.code;
   b.keys.pop_front();
   return byte;
 }
 
 }  // namespace
 
+void Push(Key key) {
+  Buffer& b = TheBuffer();
+  {
+    std::lock_guard lock(b.mutex);
+    if (b.keys.size() >= kCapacity) return;
+    b.keys.push_back({key});
+  }
+  b.changed.notify_all();
+}
+
 void PushKey(std::uint8_t code) {
-  Push({code, false});
+  Push(Key::Plain(code));
 }
 
 void PushExtended(std::uint8_t scan_code) {
-  Push({scan_code, true});
+  Push(Key::Extended(scan_code));
 }
 
 bool Empty() {

@@ -10,6 +10,18 @@ namespace key_buffer {
 
 inline constexpr std::size_t kCapacity = 32;  // keys; an extended key counts as one
 
+// A key as a backend hands it over: a character or control code, or the scan code of an
+// extended key (see platform/keyboard.h for both).
+struct Key {
+  std::uint8_t code = 0;
+  bool extended = false;
+
+  static constexpr Key Plain(std::uint8_t code) { return {code, false}; }
+  static constexpr Key Extended(std::uint8_t scan_code) { return {scan_code, true}; }
+  friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+void Push(Key key);
 // A printable or control character.
 void PushKey(std::uint8_t code);
 // An extended key: 0 and then the scan code.

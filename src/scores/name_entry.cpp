@@ -11,14 +11,13 @@
 
 namespace {
 
-constexpr std::uint8_t kEnter = 13;
 constexpr int kNameColour = 2;
 constexpr std::string_view kEmptyField = "__________";
 
 // Letters, the blank, the full stop and the Nordic letters ä å ö Ä Å Ö of code page 437.
 bool Accepted(std::uint8_t key) {
   switch (key) {
-    case ' ':
+    case keyboard::kBlank:
     case '.':
     case 0x84:
     case 0x86:
@@ -52,7 +51,7 @@ bool TypeName(ShortString<10>& field, bool& rejected) {
   DrawEntryScreen(rejected, field);
   for (std::int16_t keystrokes = 1;; ++keystrokes) {
     const std::uint8_t key = keyboard::ReadKey();
-    if (key != kEnter) {
+    if (key != keyboard::kEnter) {
       if (!Accepted(key)) {
         rejected = true;
         return false;
@@ -61,7 +60,7 @@ bool TypeName(ShortString<10>& field, bool& rejected) {
     }
     // Drawn over the field as it stands, after Enter too.
     screen::Text(230, 100, field.View());
-    if (key == kEnter || keystrokes == 10) return true;
+    if (key == keyboard::kEnter || keystrokes == 10) return true;
   }
 }
 

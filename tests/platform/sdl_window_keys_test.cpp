@@ -8,7 +8,7 @@
 
 namespace {
 
-using term::Key;
+using key_buffer::Key;
 
 SDL_KeyboardEvent KeyDown(SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
   SDL_KeyboardEvent key{};

@@ -10,20 +10,20 @@
 
 #include "platform/term/key_decoder.h"
 
-namespace term {
+namespace key_buffer {
 
 // Readable failures: "0+72" for an extended key, the code for a plain one.
 void PrintTo(const Key& key, std::ostream* out) {
   *out << (key.extended ? "0+" : "") << int{key.code};
 }
 
-}  // namespace term
+}  // namespace key_buffer
 
 namespace {
 
-using term::Key;
+using key_buffer::Key;
 using term::KeyDecoder;
-namespace scan = term::scan;
+namespace scan = keyboard::scan;
 
 std::vector<Key> Feed(KeyDecoder& decoder, std::string_view bytes) {
   std::vector<Key> keys;

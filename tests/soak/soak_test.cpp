@@ -22,6 +22,7 @@
 #include "placement.h"
 #include "platform/headless/headless.h"
 #include "platform/key_buffer.h"
+#include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
@@ -379,7 +380,8 @@ class Soak {
     std::uniform_int_distribution<std::size_t> pick(0, kKeys.size() + 3);
     const std::size_t choice = pick(random_);
     if (choice >= kKeys.size()) {
-      static constexpr std::uint8_t kArrows[] = {72, 75, 77, 80};
+      static constexpr std::uint8_t kArrows[] = {keyboard::scan::kUp, keyboard::scan::kLeft,
+                                                 keyboard::scan::kRight, keyboard::scan::kDown};
       key_buffer::PushExtended(kArrows[choice - kKeys.size()]);
       return;
     }
@@ -396,11 +398,11 @@ class Soak {
     } else if (choice < 52) {
       key_buffer::PushKey(choice % 2 == 0 ? 'n' : 'N');
     } else if (choice < 67) {
-      key_buffer::PushKey(13);
+      key_buffer::PushKey(keyboard::kEnter);
     } else if (choice < 87) {
       key_buffer::PushKey(static_cast<std::uint8_t>('A' + choice % 26));
     } else if (choice < 90) {
-      key_buffer::PushExtended(75);
+      key_buffer::PushExtended(keyboard::scan::kLeft);
     } else {
       key_buffer::PushKey(static_cast<std::uint8_t>(pick(random_) * 255 / 99));
     }

@@ -14,13 +14,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key, Window& window) {
     if (key.repeat == 0) window.ToggleFullScreen();
     return;
   }
-  const auto translated = KeyFromKeyDown(key);
-  if (!translated) return;
-  if (translated->extended) {
-    key_buffer::PushExtended(translated->code);
-  } else {
-    key_buffer::PushKey(translated->code);
-  }
+  if (const auto translated = KeyFromKeyDown(key)) key_buffer::Push(*translated);
 }
 
 }  // namespace

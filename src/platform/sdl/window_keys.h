@@ -12,45 +12,42 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/key_buffer.h"
+#include "platform/keyboard.h"
 #include "platform/term/key_decoder.h"
 
 namespace sdl {
 
 namespace window_keys {
 
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kEscape = 27;
-inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr std::uint8_t kTab = 9;
-
 using KeyTable = std::array<std::pair<SDL_Scancode, std::uint8_t>, 10>;
 
 inline constexpr KeyTable kEditingKeys = {{
-    {SDL_SCANCODE_UP, term::scan::kUp},
-    {SDL_SCANCODE_LEFT, term::scan::kLeft},
-    {SDL_SCANCODE_RIGHT, term::scan::kRight},
-    {SDL_SCANCODE_DOWN, term::scan::kDown},
-    {SDL_SCANCODE_HOME, term::scan::kHome},
-    {SDL_SCANCODE_END, term::scan::kEnd},
-    {SDL_SCANCODE_PAGEUP, term::scan::kPageUp},
-    {SDL_SCANCODE_PAGEDOWN, term::scan::kPageDown},
-    {SDL_SCANCODE_INSERT, term::scan::kInsert},
-    {SDL_SCANCODE_DELETE, term::scan::kDelete},
+    {SDL_SCANCODE_UP, keyboard::scan::kUp},
+    {SDL_SCANCODE_LEFT, keyboard::scan::kLeft},
+    {SDL_SCANCODE_RIGHT, keyboard::scan::kRight},
+    {SDL_SCANCODE_DOWN, keyboard::scan::kDown},
+    {SDL_SCANCODE_HOME, keyboard::scan::kHome},
+    {SDL_SCANCODE_END, keyboard::scan::kEnd},
+    {SDL_SCANCODE_PAGEUP, keyboard::scan::kPageUp},
+    {SDL_SCANCODE_PAGEDOWN, keyboard::scan::kPageDown},
+    {SDL_SCANCODE_INSERT, keyboard::scan::kInsert},
+    {SDL_SCANCODE_DELETE, keyboard::scan::kDelete},
 }};
 
 // With Num Lock off the keypad is a second set of editing keys, as on a PC; with it on, its
 // digits arrive as text.
 inline constexpr KeyTable kKeypadEditingKeys = {{
-    {SDL_SCANCODE_KP_8, term::scan::kUp},
-    {SDL_SCANCODE_KP_4, term::scan::kLeft},
-    {SDL_SCANCODE_KP_6, term::scan::kRight},
-    {SDL_SCANCODE_KP_2, term::scan::kDown},
-    {SDL_SCANCODE_KP_7, term::scan::kHome},
-    {SDL_SCANCODE_KP_1, term::scan::kEnd},
-    {SDL_SCANCODE_KP_9, term::scan::kPageUp},
-    {SDL_SCANCODE_KP_3, term::scan::kPageDown},
-    {SDL_SCANCODE_KP_0, term::scan::kInsert},
-    {SDL_SCANCODE_KP_PERIOD, term::scan::kDelete},
+    {SDL_SCANCODE_KP_8, keyboard::scan::kUp},
+    {SDL_SCANCODE_KP_4, keyboard::scan::kLeft},
+    {SDL_SCANCODE_KP_6, keyboard::scan::kRight},
+    {SDL_SCANCODE_KP_2, keyboard::scan::kDown},
+    {SDL_SCANCODE_KP_7, keyboard::scan::kHome},
+    {SDL_SCANCODE_KP_1, keyboard::scan::kEnd},
+    {SDL_SCANCODE_KP_9, keyboard::scan::kPageUp},
+    {SDL_SCANCODE_KP_3, keyboard::scan::kPageDown},
+    {SDL_SCANCODE_KP_0, keyboard::scan::kInsert},
+    {SDL_SCANCODE_KP_PERIOD, keyboard::scan::kDelete},
 }};
 
 inline std::optional<std::uint8_t> Lookup(const KeyTable& table, SDL_Scancode scancode) {
@@ -74,30 +71,33 @@ inline bool TogglesFullScreen(const SDL_KeyboardEvent& key) {
 // Enter, ESC, Backspace and Tab as their control codes; the arrows, Home, End, Page Up/Down,
 // Insert, Delete and F1-F10 as extended keys, the keypad's too while Num Lock is off. Nothing for
 // printable keys, whose characters arrive as text, and nothing for Alt+Enter.
-inline std::optional<term::Key> KeyFromKeyDown(const SDL_KeyboardEvent& key) {
-  using term::Key;
-  using namespace window_keys;
+inline std::optional<key_buffer::Key> KeyFromKeyDown(const SDL_KeyboardEvent& key) {
+  using key_buffer::Key;
+  using window_keys::IsEnter;
+  using window_keys::Lookup;
   const SDL_Scancode scancode = key.keysym.scancode;
   if (IsEnter(scancode)) {
     if (TogglesFullScreen(key)) return std::nullopt;
-    return Key::Plain(kEnter);
+    return Key::Plain(keyboard::kEnter);
   }
   switch (scancode) {
     case SDL_SCANCODE_ESCAPE:
-      return Key::Plain(kEscape);
+      return Key::Plain(keyboard::kEscape);
     case SDL_SCANCODE_BACKSPACE:
-      return Key::Plain(kBackspace);
+      return Key::Plain(keyboard::kBackspace);
     case SDL_SCANCODE_TAB:
-      return Key::Plain(kTab);
+      return Key::Plain(keyboard::kTab);
     default:
       break;
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return Key::Extended(static_cast<std::uint8_t>(term::scan::kF1 + (scancode - SDL_SCANCODE_F1)));
+    return Key::Extended(
+        static_cast<std::uint8_t>(keyboard::scan::kF1 + (scancode - SDL_SCANCODE_F1)));
   }
-  if (const auto code = Lookup(kEditingKeys, scancode)) return Key::Extended(*code);
+  if (const auto code = Lookup(window_keys::kEditingKeys, scancode)) return Key::Extended(*code);
   if ((key.keysym.mod & KMOD_NUM) == 0) {
-    if (const auto code = Lookup(kKeypadEditingKeys, scancode)) return Key::Extended(*code);
+    if (const auto code = Lookup(window_keys::kKeypadEditingKeys, scancode))
+      return Key::Extended(*code);
   }
   return std::nullopt;
 }
@@ -111,7 +111,7 @@ inline std::string TextToCp437(std::string_view utf8) {
   for (const char c : utf8) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x20 || byte == 0x7F) continue;
-    for (const term::Key& key : decoder.Feed(byte)) {
+    for (const key_buffer::Key& key : decoder.Feed(byte)) {
       if (!key.extended) codes.push_back(static_cast<char>(key.code));
     }
   }

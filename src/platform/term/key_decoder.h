@@ -12,43 +12,22 @@
 #include <cstdint>
 
 #include "platform/cp437.h"
+#include "platform/key_buffer.h"
+#include "platform/keyboard.h"
 
 namespace term {
-
-struct Key {
-  std::uint8_t code = 0;  // the character, or the scan code of an extended key
-  bool extended = false;
-
-  static constexpr Key Plain(std::uint8_t code) { return {code, false}; }
-  static constexpr Key Extended(std::uint8_t scan_code) { return {scan_code, true}; }
-  friend constexpr bool operator==(const Key&, const Key&) = default;
-};
-
-namespace scan {
-inline constexpr std::uint8_t kF1 = 59;  // F1 to F10 are 59 to 68
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kInsert = 82;
-inline constexpr std::uint8_t kDelete = 83;
-}  // namespace scan
 
 // The keys one byte completes: at most two (an ESC that turned out to stand alone, and the key
 // of the byte after it).
 class Keys {
  public:
-  void Add(Key key) { keys_[count_++] = key; }
-  const Key* begin() const { return keys_.data(); }
-  const Key* end() const { return keys_.data() + count_; }
+  void Add(key_buffer::Key key) { keys_[count_++] = key; }
+  const key_buffer::Key* begin() const { return keys_.data(); }
+  const key_buffer::Key* end() const { return keys_.data() + count_; }
   std::size_t size() const { return count_; }
 
  private:
-  std::array<Key, 2> keys_{};
+  std::array<key_buffer::Key, 2> keys_{};
   std::size_t count_ = 0;
 };
 
@@ -91,7 +70,7 @@ class KeyDecoder {
   // No byte came in time: a lone ESC is the ESC key; any other unfinished sequence is dropped.
   Keys Timeout() {
     Keys keys;
-    if (state_ == State::kEscape) keys.Add(Key::Plain(kEsc));
+    if (state_ == State::kEscape) keys.Add(key_buffer::Key::Plain(keyboard::kEscape));
     state_ = State::kGround;
     return keys;
   }
@@ -99,9 +78,6 @@ class KeyDecoder {
  private:
   enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3, kUtf8 };
 
-  static constexpr std::uint8_t kEsc = 27;
-  static constexpr std::uint8_t kEnter = 13;
-  static constexpr std::uint8_t kBackspace = 8;
   static constexpr int kParameterLimit = 1000;  // any larger number names no key anyway
 
   void Ground(std::uint8_t byte, bool after_cr, Keys& keys) {
@@ -110,26 +86,26 @@ class KeyDecoder {
       return;
     }
     switch (byte) {
-      case kEsc:
+      case keyboard::kEscape:
         state_ = State::kEscape;
         return;
       case '\r':
         after_cr_ = true;
-        keys.Add(Key::Plain(kEnter));
+        keys.Add(key_buffer::Key::Plain(keyboard::kEnter));
         return;
       case '\n':
         // The LF of a CR LF line end belongs to the Enter of its CR.
-        if (!after_cr) keys.Add(Key::Plain(kEnter));
+        if (!after_cr) keys.Add(key_buffer::Key::Plain(keyboard::kEnter));
         return;
       case 0x7F:
-      case kBackspace:
-        keys.Add(Key::Plain(kBackspace));
+      case keyboard::kBackspace:
+        keys.Add(key_buffer::Key::Plain(keyboard::kBackspace));
         return;
       case 0:
         // A zero would announce an extended key that never follows.
         return;
       default:
-        keys.Add(Key::Plain(byte));
+        keys.Add(key_buffer::Key::Plain(byte));
     }
   }
 
@@ -139,7 +115,7 @@ class KeyDecoder {
       return;
     }
     // The ESC stood alone, typed just before this byte (or as the Alt prefix of it).
-    keys.Add(Key::Plain(kEsc));
+    keys.Add(key_buffer::Key::Plain(keyboard::kEscape));
     state_ = State::kGround;
     Ground(byte, after_cr, keys);
   }
@@ -238,7 +214,7 @@ class KeyDecoder {
 
   // F1 is number 0.
   static std::uint8_t FunctionKey(int number) {
-    return static_cast<std::uint8_t>(scan::kF1 + number);
+    return static_cast<std::uint8_t>(keyboard::scan::kF1 + number);
   }
 
   // The final letters of the cursor keys; rxvt sends the lower-case ones with Shift or Ctrl.
@@ -246,20 +222,20 @@ class KeyDecoder {
     switch (final_byte) {
       case 'A':
       case 'a':
-        return scan::kUp;
+        return keyboard::scan::kUp;
       case 'B':
       case 'b':
-        return scan::kDown;
+        return keyboard::scan::kDown;
       case 'C':
       case 'c':
-        return scan::kRight;
+        return keyboard::scan::kRight;
       case 'D':
       case 'd':
-        return scan::kLeft;
+        return keyboard::scan::kLeft;
       case 'H':
-        return scan::kHome;
+        return keyboard::scan::kHome;
       case 'F':
-        return scan::kEnd;
+        return keyboard::scan::kEnd;
       default:
         return 0;
     }
@@ -271,18 +247,18 @@ class KeyDecoder {
     switch (parameter_) {
       case 1:
       case 7:  // rxvt
-        return scan::kHome;
+        return keyboard::scan::kHome;
       case 2:
-        return scan::kInsert;
+        return keyboard::scan::kInsert;
       case 3:
-        return scan::kDelete;
+        return keyboard::scan::kDelete;
       case 4:
       case 8:  // rxvt
-        return scan::kEnd;
+        return keyboard::scan::kEnd;
       case 5:
-        return scan::kPageUp;
+        return keyboard::scan::kPageUp;
       case 6:
-        return scan::kPageDown;
+        return keyboard::scan::kPageDown;
       default:
         break;
     }
@@ -295,7 +271,7 @@ class KeyDecoder {
   // The sequence is complete; scan code 0 means it names no key of ours.
   void Finish(std::uint8_t scan_code, Keys& keys) {
     state_ = State::kGround;
-    if (scan_code != 0) keys.Add(Key::Extended(scan_code));
+    if (scan_code != 0) keys.Add(key_buffer::Key::Extended(scan_code));
   }
 
   void StartUtf8(std::uint8_t lead) {
@@ -330,7 +306,8 @@ class KeyDecoder {
                              !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
     if (!well_formed) return;
     // Characters outside code page 437 have no key and are dropped.
-    if (const auto code = cp437::FromCodePoint(code_point_)) keys.Add(Key::Plain(*code));
+    if (const auto code = cp437::FromCodePoint(code_point_))
+      keys.Add(key_buffer::Key::Plain(*code));
   }
 
   State state_ = State::kGround;

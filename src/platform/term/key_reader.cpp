@@ -28,13 +28,7 @@ Reader& TheReader() {
 }
 
 void Deliver(const term::Keys& keys) {
-  for (const term::Key key : keys) {
-    if (key.extended) {
-      key_buffer::PushExtended(key.code);
-    } else {
-      key_buffer::PushKey(key.code);
-    }
-  }
+  for (const key_buffer::Key key : keys) key_buffer::Push(key);
 }
 
 enum class Input { kReadable, kTimedOut, kEnded, kStop };
