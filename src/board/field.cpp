@@ -3,6 +3,7 @@
 #include <array>
 
 #include "game_state.h"
+#include "platform/colours.h"
 #include "platform/screen.h"
 
 namespace {
@@ -53,7 +54,7 @@ void DrawCell(std::int16_t column, std::int16_t row) {
 }
 
 void EraseCell(std::int16_t column, std::int16_t row) {
-  screen::SetColour(0);
+  screen::SetColour(colours::kBlack);
   DrawCellGlyph(column, row);
 }
 

@@ -7,6 +7,7 @@
 #include "game/timing.h"
 #include "game/tone.h"
 #include "game_state.h"
+#include "platform/colours.h"
 #include "platform/screen.h"
 
 namespace {
@@ -20,7 +21,6 @@ constexpr double kSpeedUp = 0.985;
 constexpr int kClearToneHertz = 1194;
 constexpr int kScoreX = 30;
 constexpr int kScoreY = 380;
-constexpr int kScoreColour = 7;
 
 // Stops at the first empty cell.
 bool RowIsFull(std::int16_t row) {
@@ -51,10 +51,10 @@ void SoundClearing() {
 
 // The only place where the score is shown during play; the old number is blackened first.
 void RedrawScore() {
-  screen::SetColour(0);
+  screen::SetColour(colours::kBlack);
   screen::Text(kScoreX, kScoreY, Game.ScoreText.View());
   Game.ScoreText.Assign(DecimalText(Game.Score).View());
-  screen::SetColour(kScoreColour);
+  screen::SetColour(colours::kLightGrey);
   screen::Text(kScoreX, kScoreY, Game.ScoreText.View());
 }
 

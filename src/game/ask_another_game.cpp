@@ -3,6 +3,7 @@
 #include "game/level_key.h"
 #include "game/prompts.h"
 #include "game_state.h"
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -15,10 +16,10 @@ void ShowQuestion(std::string_view question, int colour) {
 }
 
 void Ask(std::string_view question) {
-  ShowQuestion(question, 14);
+  ShowQuestion(question, colours::kYellow);
 }
 void Unask(std::string_view question) {
-  ShowQuestion(question, 0);
+  ShowQuestion(question, colours::kBlack);
 }
 
 // Reads keys until Y or N in either case; true for yes.

@@ -1,14 +1,15 @@
 #include "game/flow.h"
 #include "game/timing.h"
 #include "game_state.h"
+#include "platform/colours.h"
 #include "platform/screen.h"
 
 void SetUpGame() {
   screen::Clear();
-  screen::SetColour(2);
+  screen::SetColour(colours::kGreen);
   if (Game.ShowNext) screen::Text(0, 202, "NEXT :");
   // The floor and the two walls of the well.
-  screen::SetColour(14);
+  screen::SetColour(colours::kYellow);
   screen::Line(238, 463, 463, 463);
   screen::Line(238, 0, 238, 463);
   screen::Line(463, 0, 463, 463);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/colours.h"
+
 namespace screen {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr int kGlyphSize = 8;
 struct State {
   std::mutex mutex;
   Pixels pixels{};
-  int colour = 15;
+  int colour = colours::kWhite;
   int line_width = 1;
   int text_scale = 1;
   int pen_x = 0;
@@ -154,7 +156,7 @@ void Reset() {
   State& s = TheScreen();
   std::lock_guard lock(s.mutex);
   s.pixels.fill(0);
-  s.colour = 15;
+  s.colour = colours::kWhite;
   s.line_width = 1;
   s.text_scale = 1;
   s.pen_x = 0;

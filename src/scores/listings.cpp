@@ -6,14 +6,11 @@
 #include "decimal.h"
 #include "game_state.h"
 #include "platform/caller.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/screen.h"
 
 namespace {
-
-constexpr int kLightGrey = 7;
-constexpr int kGreen = 2;
-constexpr int kYellow = 14;
 
 // "Name  12345": the name as stored, never more than its ten bytes.
 std::string ListingLine(const HighScoreEntry& entry) {
@@ -34,7 +31,7 @@ void WriteLine(std::string_view text, process::Caller where = process::Caller::H
 void ShowHighScores() {
   screen::Clear();
   for (int rank = 1; rank <= 10; ++rank) {
-    screen::SetColour(rank == Game.HighScoreRank ? kGreen : kLightGrey);
+    screen::SetColour(rank == Game.HighScoreRank ? colours::kGreen : colours::kLightGrey);
     screen::Text(160, 100 + 25 * rank, ListingLine(Game.HighScoreTable[rank]));
   }
 }
@@ -54,9 +51,9 @@ void ShowFarewell() {
   WriteLine("The best results are :");
   console::EndLine();
   for (int rank = 1; rank <= 10; ++rank) {
-    console::SetColour(rank == 1 ? kYellow : kGreen);
+    console::SetColour(rank == 1 ? colours::kYellow : colours::kGreen);
     WriteLine(ListingLine(Game.HighScoreTable[rank]));
   }
-  console::SetColour(kLightGrey);
+  console::SetColour(colours::kLightGrey);
   console::EndLine();
 }

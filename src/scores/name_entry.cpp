@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game_state.h"
+#include "platform/colours.h"
 #include "platform/keyboard.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kNameColour = 2;
 constexpr std::string_view kEmptyField = "__________";
 
 // Letters, the blank, the full stop and the Nordic letters ä å ö Ä Å Ö of code page 437.
@@ -34,7 +34,7 @@ bool Accepted(std::uint8_t key) {
 // The start of a pass: a clean screen, the hint once a key has been rejected, no old keys.
 void DrawEntryScreen(bool rejected, const ShortString<10>& field) {
   screen::Clear();
-  screen::SetColour(kNameColour);
+  screen::SetColour(colours::kGreen);
   if (rejected) {
     screen::Text(50, 200, "  Use only letters, ' ' or '.' ");
     screen::Text(50, 230, "( A. Norden / Bo Landsky / R.D.Q. )");

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/busy_loop.h"
+#include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/key_buffer.h"
@@ -22,7 +23,7 @@ struct Machine {
   std::uint64_t key_reads = 0;
 
   std::vector<headless::ConsoleRun> console;
-  int console_colour = 7;
+  int console_colour = colours::kLightGrey;
   int console_clears = 0;
   int console_error = 0;
 
