@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/timing.h"
+#include "game/calibrate_speed.h"
+#include "game/delay.h"
 #include "game_state.h"
 #include "platform/timer.h"
 

@@ -4,7 +4,8 @@
 
 #include "board/field.h"
 #include "decimal.h"
-#include "game/timing.h"
+#include "game/delay.h"
+#include "game/speed_value.h"
 #include "game/tone.h"
 #include "game_state.h"
 #include "platform/colours.h"

@@ -1,7 +1,8 @@
+#include "game/ask_another_game.h"
+
 #include <string_view>
 
 #include "game/level_key.h"
-#include "game/prompts.h"
 #include "game_state.h"
 #include "platform/colours.h"
 #include "platform/keyboard.h"

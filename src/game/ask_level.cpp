@@ -1,5 +1,6 @@
+#include "game/ask_level.h"
+
 #include "game/level_key.h"
-#include "game/prompts.h"
 #include "game_state.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

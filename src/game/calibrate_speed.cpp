@@ -1,7 +1,8 @@
+#include "game/calibrate_speed.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "game/timing.h"
 #include "game_state.h"
 #include "platform/busy_loop.h"
 #include "platform/console.h"

@@ -1,4 +1,5 @@
-#include "game/timing.h"
+#include "game/delay.h"
+
 #include "platform/busy_loop.h"
 
 void Delay(std::int32_t count) {

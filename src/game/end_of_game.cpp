@@ -1,5 +1,7 @@
-#include "game/flow.h"
-#include "game/timing.h"
+#include "game/end_of_game.h"
+
+#include "game/delay.h"
+#include "game/high_score_check.h"
 #include "game/tone.h"
 #include "game_state.h"
 #include "scores/listings.h"

@@ -1,5 +1,7 @@
-#include "game/flow.h"
-#include "game/timing.h"
+#include "game/game_set_up.h"
+
+#include "game/delay.h"
+#include "game/speed_value.h"
 #include "game_state.h"
 #include "platform/colours.h"
 #include "platform/screen.h"

@@ -1,6 +1,7 @@
+#include "game/graphics_start.h"
+
 #include <string>
 
-#include "game/program.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/process.h"

@@ -1,4 +1,5 @@
-#include "game/flow.h"
+#include "game/high_score_check.h"
+
 #include "game_state.h"
 #include "scores/name_entry.h"
 

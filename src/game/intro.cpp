@@ -1,4 +1,5 @@
-#include "game/prompts.h"
+#include "game/intro.h"
+
 #include "platform/colours.h"
 #include "platform/console.h"
 

@@ -1,10 +1,11 @@
+#include "game/piece_cycle.h"
+
 #include "board/controls.h"
 #include "board/field.h"
 #include "board/moves.h"
 #include "board/rows.h"
 #include "board/spawn.h"
-#include "game/flow.h"
-#include "game/timing.h"
+#include "game/delay.h"
 #include "game/tone.h"
 #include "game_state.h"
 #include "platform/keyboard.h"

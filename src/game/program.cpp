@@ -1,7 +1,11 @@
 #include "game/program.h"
 
-#include "game/flow.h"
-#include "game/prompts.h"
+#include "game/ask_another_game.h"
+#include "game/end_of_game.h"
+#include "game/game_set_up.h"
+#include "game/piece_cycle.h"
+#include "game/shutdown.h"
+#include "game/start_up.h"
 #include "platform/quit.h"
 #include "platform/speaker.h"
 

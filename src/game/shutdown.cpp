@@ -1,4 +1,5 @@
-#include "game/flow.h"
+#include "game/shutdown.h"
+
 #include "game_state.h"
 #include "platform/console.h"
 #include "platform/graphics.h"

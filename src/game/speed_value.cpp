@@ -1,6 +1,7 @@
+#include "game/speed_value.h"
+
 #include <cmath>
 
-#include "game/timing.h"
 #include "game_state.h"
 
 void SetSpeedValue(double speed_value) {

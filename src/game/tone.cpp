@@ -1,6 +1,6 @@
 #include "game/tone.h"
 
-#include "game/timing.h"
+#include "game/delay.h"
 #include "game_state.h"
 #include "platform/speaker.h"
 

@@ -1,3 +1,5 @@
+#include "game/ask_level.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/prompts.h"
 #include "game_test_support.h"
 #include "platform/keyboard.h"
 

@@ -1,3 +1,5 @@
+#include "game/calibrate_speed.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/prompts.h"
-#include "game/timing.h"
+#include "game/intro.h"
 #include "game_test_support.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "game/delay.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/timing.h"
 #include "game_test_support.h"
 
 namespace {

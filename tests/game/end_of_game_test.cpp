@@ -1,3 +1,5 @@
+#include "game/end_of_game.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -6,8 +8,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/flow.h"
-#include "game/program.h"
+#include "game/graphics_start.h"
 #include "game_test_support.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "game/game_set_up.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,8 +7,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/flow.h"
-#include "game/program.h"
+#include "game/graphics_start.h"
 #include "game_test_support.h"
 
 namespace {

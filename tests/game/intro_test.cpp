@@ -1,3 +1,5 @@
+#include "game/intro.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "fixture.h"
-#include "game/prompts.h"
 #include "platform/console.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "game/piece_cycle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,9 +9,9 @@
 #include "board/field.h"
 #include "board/pieces.h"
 #include "fixture.h"
-#include "game/flow.h"
-#include "game/program.h"
-#include "game/timing.h"
+#include "game/game_set_up.h"
+#include "game/graphics_start.h"
+#include "game/speed_value.h"
 #include "game_test_support.h"
 #include "platform/rng.h"
 

@@ -1,3 +1,4 @@
+
 #include "game/program.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
+#include "game/speed_value.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "case_name.h"
 #include "fixture.h"
-#include "game/timing.h"
 
 namespace {
 

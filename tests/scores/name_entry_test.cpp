@@ -8,7 +8,7 @@
 
 #include "case_name.h"
 #include "fixture.h"
-#include "game/flow.h"
+#include "game/high_score_check.h"
 #include "game_state.h"
 #include "high_score_fixture.h"
 #include "platform/keyboard.h"

@@ -1,0 +1,4 @@
+// The questions between games; true for another one.
+#pragma once
+
+bool AskAnotherGame();

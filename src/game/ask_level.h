@@ -1,0 +1,4 @@
+// The level prompt on the console.
+#pragma once
+
+void AskLevel();

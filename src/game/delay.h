@@ -1,0 +1,6 @@
+// The calibrated busy wait that paces the whole game.
+#pragma once
+
+#include <cstdint>
+
+void Delay(std::int32_t count);

@@ -1,0 +1,4 @@
+// The greeting on the console.
+#pragma once
+
+void ShowIntro();

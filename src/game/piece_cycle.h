@@ -1,0 +1,4 @@
+// Piece after piece until the game is over.
+#pragma once
+
+void PlayPieces();
