@@ -11,7 +11,7 @@
 #include "platform/sdl/graphics_service.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/quiet_stderr.h"
-#include "platform/term/terminal.h"
+#include "platform/term/console_session.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void Close() {
   if (!g.open) return;
   sdl::AskMainThread(sdl::Request::kClose);
   g.open = false;
-  terminal::FreshLine();
+  console_session::FreshLine();
 }
 
 }  // namespace graphics

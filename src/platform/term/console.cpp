@@ -9,7 +9,6 @@
 #include "platform/term/ansi.h"
 #include "platform/term/console_session.h"
 #include "platform/term/stdout_writer.h"
-#include "platform/term/terminal.h"
 
 namespace {
 
@@ -101,16 +100,6 @@ void EndLine(process::Caller where) {
 
 }  // namespace console
 
-namespace terminal {
-
-void FreshLine() {
-  ConsoleState& c = TheConsole();
-  std::lock_guard lock(c.mutex);
-  FreshLineLocked(c);
-}
-
-}  // namespace terminal
-
 namespace console_session {
 
 void Leave() {
@@ -127,6 +116,12 @@ void Return() {
       WriteLocked(c, ansi::Foreground(c.colour), Cursor::kUnmoved) == 0) {
     c.tinted = true;
   }
+}
+
+void FreshLine() {
+  ConsoleState& c = TheConsole();
+  std::lock_guard lock(c.mutex);
+  FreshLineLocked(c);
 }
 
 }  // namespace console_session

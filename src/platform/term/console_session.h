@@ -1,6 +1,8 @@
-// What the terminal's life cycle needs of the console: leaving the player's terminal in its own
-// colours on a fresh line when the game stops or is suspended, and the game's colour back on
-// return. Failed writes are ignored here: there is no game routine to blame.
+// What the terminal's life cycle and the graphics screen need of the console: leaving the
+// player's terminal in its own colours on a fresh line when the game stops or is suspended, the
+// game's colour back on return, and a fresh line after the graphics screen. Failed writes are
+// ignored here: there is no game routine to blame. Defined in console.cpp, beside the console's
+// own state.
 #pragma once
 
 namespace console_session {
@@ -9,5 +11,8 @@ namespace console_session {
 void Leave();
 // The game's text colour again, after a suspend.
 void Return();
+// Starts the console on a fresh line, when text stands on the current one: for the return from
+// the graphics screen.
+void FreshLine();
 
 }  // namespace console_session

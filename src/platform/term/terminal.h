@@ -22,8 +22,4 @@ void Start();
 // called.
 void Stop();
 
-// Starts the console on a fresh line, when text stands on the current one: for the return from
-// the graphics screen.
-void FreshLine();
-
 }  // namespace terminal
