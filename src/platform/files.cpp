@@ -61,10 +61,9 @@ int CheckReplaceable(const std::string& name, std::optional<mode_t>& old_mode) {
 
 }  // namespace
 
-void Assign(File& file, std::string name, std::size_t record_size) {
+void Assign(File& file, std::string name) {
   Close(file);
   file.name = std::move(name);
-  file.record_size = record_size;
 }
 
 int OpenForReading(File& file) {

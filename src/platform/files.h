@@ -21,12 +21,11 @@ namespace files {
 
 struct File {
   std::string name;
-  std::size_t record_size = 0;
   int fd = -1;
   std::string replacement;  // the new file being written, until Commit
 };
 
-void Assign(File& file, std::string name, std::size_t record_size);
+void Assign(File& file, std::string name);
 
 // Each open first closes the file if it is open. The result is 0 or the error number.
 // Reading: a directory or any other file that is not a regular one fails with 5.

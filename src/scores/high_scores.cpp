@@ -7,6 +7,7 @@
 
 #include "game_state.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/quit.h"
@@ -39,8 +40,6 @@ std::uint8_t ReadRetryAnswer() {
   }
 }
 
-}  // namespace
-
 void TryOpenForReading(files::File& file, bool& failed) {
   failed = files::OpenForReading(file) != 0;
 }
@@ -49,8 +48,10 @@ void TryOpenForWriting(files::File& file, bool& failed) {
   failed = files::OpenForWriting(file) != 0;
 }
 
+}  // namespace
+
 void LoadHighScores() {
-  files::Assign(Game.HighScoreFile, "QUINTAR.HIS", kHighScoreRecordSize);
+  files::Assign(Game.HighScoreFile, "QUINTAR.HIS");
   bool failed = false;
   TryOpenForReading(Game.HighScoreFile, failed);
   if (failed) {

@@ -72,7 +72,7 @@ class OpenTest : public FilesTest, public ::testing::WithParamInterface<OpenCase
 
 TEST_P(OpenTest, ReportsTheClassicErrorNumber) {
   const std::string name = Prepare(GetParam().place);
-  files::Assign(file_, name, kRecord);
+  files::Assign(file_, name);
   EXPECT_EQ(files::OpenForReading(file_), GetParam().reading);
   EXPECT_EQ(files::OpenForWriting(file_), GetParam().writing);
   files::Close(file_);
@@ -100,7 +100,7 @@ void WriteTwoRecords(files::File& file) {
 
 TEST_F(FilesTest, TheOldFileStaysUntilTheCommit) {
   WriteFileBytes("FILE", kOldContents);
-  files::Assign(file_, "FILE", kRecord);
+  files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
@@ -111,7 +111,7 @@ TEST_F(FilesTest, TheOldFileStaysUntilTheCommit) {
 
 TEST_F(FilesTest, ClosingWithoutCommitGivesUpTheNewFile) {
   WriteFileBytes("FILE", kOldContents);
-  files::Assign(file_, "FILE", kRecord);
+  files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
   files::Close(file_);
@@ -123,7 +123,7 @@ TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
   WriteFileBytes("FILE", kOldContents);
   const ChildEnd end = RunInChild([] {
     files::File file;
-    files::Assign(file, "FILE", kRecord);
+    files::Assign(file, "FILE");
     if (files::OpenForWriting(file) != 0) return 1;
     WriteTwoRecords(file);
     std::_Exit(9);  // the power goes before the commit
@@ -134,7 +134,7 @@ TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
 
   // The next save writes over the leftover new file.
-  files::Assign(file_, "FILE", kRecord);
+  files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
   files::Commit(file_);
@@ -143,7 +143,7 @@ TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
 
 TEST_F(FilesTest, RecordsAreReadInOrderAndAShortOneStopsWith100) {
   WriteFileBytes("FILE", {1, 2, 3, 4, 5, 6});
-  files::Assign(file_, "FILE", kRecord);
+  files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForReading(file_), 0);
   std::array<std::uint8_t, kRecord> record{};
   files::ReadRecord(file_, record);
@@ -158,7 +158,7 @@ TEST_F(FilesTest, RecordsAreReadInOrderAndAShortOneStopsWith100) {
 }
 
 TEST_F(FilesTest, ReadingAFileOpenForWritingStops) {
-  files::Assign(file_, "FILE", kRecord);
+  files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   std::array<std::uint8_t, kRecord> record{};
   try {
@@ -172,7 +172,7 @@ TEST_F(FilesTest, ReadingAFileOpenForWritingStops) {
 TEST_F(FilesTest, ANewFileGetsTheOldOnesPermissions) {
   WriteFileBytes("FILE", kOldContents);
   ASSERT_EQ(::chmod("FILE", 0600), 0);
-  files::Assign(file_, "FILE", kRecord);
+  files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   files::Commit(file_);
   struct stat status {};

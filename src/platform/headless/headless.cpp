@@ -33,7 +33,6 @@ struct Machine {
   std::vector<headless::BusyCall> busy_calls;
   // As on a machine of today: the speed measurement's 6,000,000 iterations take 15 ms.
   double microseconds_per_iteration = 15'000.0 / 6'000'000;
-  std::int64_t monotonic_offset = 0;
   timer::TimeOfDay time_of_day;
 
   int driver_error = 0;
@@ -135,10 +134,6 @@ void SetMicrosecondsPerIteration(double microseconds) {
 
 void SetTimeOfDay(timer::TimeOfDay time) {
   TheMachine().time_of_day = time;
-}
-
-void AdvanceMonotonic(std::int64_t microseconds) {
-  TheMachine().monotonic_offset += microseconds;
 }
 
 void FailDriverRegistration(int code, std::string message) {
@@ -255,8 +250,8 @@ TimeOfDay Now() {
 
 std::int64_t MonotonicMicroseconds() {
   const Machine& m = TheMachine();
-  return m.monotonic_offset + static_cast<std::int64_t>(static_cast<double>(m.busy_iterations) *
-                                                        m.microseconds_per_iteration);
+  return static_cast<std::int64_t>(static_cast<double>(m.busy_iterations) *
+                                   m.microseconds_per_iteration);
 }
 
 }  // namespace timer

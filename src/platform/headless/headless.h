@@ -56,7 +56,6 @@ struct BusyCall {
 std::vector<BusyCall> BusyCalls();
 void SetMicrosecondsPerIteration(double microseconds);
 void SetTimeOfDay(timer::TimeOfDay time);  // the time of day stands still unless set
-void AdvanceMonotonic(std::int64_t microseconds);
 
 // Graphics: make driver registration or opening fail, and see whether the screen is open.
 void FailDriverRegistration(int code, std::string message);
