@@ -5,6 +5,7 @@
 
 #include "game_state.h"
 #include "platform/busy_loop.h"
+#include "platform/calibrated_wait.h"
 #include "platform/console.h"
 #include "platform/timer.h"
 
@@ -13,11 +14,14 @@ namespace {
 // How long the loop is run again and again before the fastest run is taken.
 constexpr std::int64_t kMeasuringMicroseconds = 200'000;
 
+constexpr std::int32_t kPasses = 3000;
+constexpr std::uint16_t kIterations = 2000;
+
 // Microseconds of 3000 passes of 2000 iterations: the work that one unit of every pause is
 // measured against.
 std::int64_t TimedRun() {
   const std::int64_t start = timer::MonotonicMicroseconds();
-  busy_loop::Run(3000, 2000);
+  busy_loop::Run(kPasses, kIterations);
   return timer::MonotonicMicroseconds() - start;
 }
 
@@ -36,6 +40,9 @@ void CalibrateSpeed() {
   }
   const double hundredths = static_cast<double>(fastest) / 10000.0;
   Game.CalibrationUnits = static_cast<std::int32_t>(std::lround(930.0 / hundredths));
+  // Pauses wait for as long as their iterations would take at the speed just measured.
+  calibrated_wait::SetIterationMicroseconds(static_cast<double>(fastest) /
+                                            (static_cast<double>(kPasses) * kIterations));
   console::Write(" DONE");
   console::EndLine();
 }

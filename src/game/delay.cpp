@@ -1,9 +1,9 @@
 #include "game/delay.h"
 
-#include "platform/busy_loop.h"
+#include "platform/calibrated_wait.h"
 
 void Delay(std::int32_t count) {
   const std::int32_t passes = count * 6;
   if (passes < 1) return;
-  busy_loop::Run(passes, 300);
+  calibrated_wait::Wait(passes, 300);
 }

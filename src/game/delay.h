@@ -1,4 +1,4 @@
-// The calibrated busy wait that paces the whole game.
+// The calibrated pause that paces the whole game.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The busy loop that every pause and the speed measurement run: `passes` passes, each an empty
-// inner loop of `inner` iterations. The real loop executes every iteration; the test backend
-// counts them instead of spending them. Throws quit::QuitRequest when the player quits.
+// The busy loop of the speed measurement: `passes` passes, each an empty inner loop of `inner`
+// iterations. The real loop executes every iteration; the test backend counts them instead of
+// spending them. It is the only place where the game spins: pauses wait for the time the loop
+// would take (calibrated_wait.h). Throws quit::QuitRequest when the player quits.
 #pragma once
 
 #include <cstdint>

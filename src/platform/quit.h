@@ -2,6 +2,8 @@
 // poll, key read or pause, as a thrown QuitRequest, for as long as the request stands.
 #pragma once
 
+#include <chrono>
+
 namespace quit {
 
 struct QuitRequest {};
@@ -10,6 +12,9 @@ struct QuitRequest {};
 void Request();
 bool Requested();
 void ThrowIfRequested();
+// Sleeps until `deadline` or until a quit is requested, whichever comes first; a request wakes
+// the sleep at once. True when a quit has been requested.
+bool SleepUntil(std::chrono::steady_clock::time_point deadline);
 // Forgets a request (a fresh start for tests).
 void Reset();
 

@@ -59,6 +59,16 @@ TEST_P(MeasuringTimeTest, RunsTheWholeLoopAgainUntilAFifthOfASecondHasPassed) {
   LoopTakes(GetParam().hundredths);
   CalibrateSpeed();
   EXPECT_EQ(BusyRuns(), std::vector<BusyRun>(GetParam().runs, BusyRun{3000, 2000}));
+  for (const headless::BusyCall& call : headless::BusyCalls()) {
+    EXPECT_FALSE(call.waited) << "the measurement runs the busy loop itself";
+  }
+}
+
+TEST_P(MeasuringTimeTest, HandsThePausesTheTimeOfOneIteration) {
+  LoopTakes(GetParam().hundredths);
+  CalibrateSpeed();
+  EXPECT_NEAR(headless::IterationMicroseconds(), GetParam().hundredths * 10000 / 6'000'000,
+              1.0 / 6'000'000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, MeasuringTimeTest,

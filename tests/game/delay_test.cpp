@@ -23,9 +23,12 @@ void PrintTo(const DelayCase& c, std::ostream* out) {
 
 class DelayTest : public FreshGame, public ::testing::WithParamInterface<DelayCase> {};
 
-TEST_P(DelayTest, RunsSixPassesOfThreeHundredPerCount) {
+TEST_P(DelayTest, WaitsForSixPassesOfThreeHundredPerCountWithoutSpinning) {
   Delay(GetParam().count);
   EXPECT_EQ(BusyRuns(), GetParam().runs);
+  for (const headless::BusyCall& call : headless::BusyCalls()) {
+    EXPECT_TRUE(call.waited) << "a pause waits for its iterations' time instead of running them";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

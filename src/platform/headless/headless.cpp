@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/busy_loop.h"
+#include "platform/calibrated_wait.h"
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -33,6 +34,7 @@ struct Machine {
   std::vector<headless::BusyCall> busy_calls;
   // As on a machine of today: the speed measurement's 6,000,000 iterations take 15 ms.
   double microseconds_per_iteration = 15'000.0 / 6'000'000;
+  double handed_over_iteration_microseconds = 0;
   timer::TimeOfDay time_of_day;
 
   int driver_error = 0;
@@ -130,6 +132,10 @@ std::vector<BusyCall> BusyCalls() {
 
 void SetMicrosecondsPerIteration(double microseconds) {
   TheMachine().microseconds_per_iteration = microseconds;
+}
+
+double IterationMicroseconds() {
+  return TheMachine().handed_over_iteration_microseconds;
 }
 
 void SetTimeOfDay(timer::TimeOfDay time) {
@@ -256,16 +262,37 @@ std::int64_t MonotonicMicroseconds() {
 
 }  // namespace timer
 
-namespace busy_loop {
+namespace {
 
-void Run(std::int32_t passes, std::uint16_t inner) {
+void CountIterations(std::int32_t passes, std::uint16_t inner, bool waited) {
   quit::ThrowIfRequested();
   Machine& m = TheMachine();
-  m.busy_calls.push_back({passes, inner});
+  m.busy_calls.push_back({passes, inner, waited});
   if (passes > 0) m.busy_iterations += static_cast<std::uint64_t>(passes) * inner;
 }
 
+}  // namespace
+
+namespace busy_loop {
+
+void Run(std::int32_t passes, std::uint16_t inner) {
+  CountIterations(passes, inner, false);
+}
+
 }  // namespace busy_loop
+
+namespace calibrated_wait {
+
+void SetIterationMicroseconds(double microseconds) {
+  TheMachine().handed_over_iteration_microseconds = microseconds;
+}
+
+// A pause takes as long as its iterations would in the busy loop on this virtual machine.
+void Wait(std::int32_t passes, std::uint16_t inner) {
+  CountIterations(passes, inner, true);
+}
+
+}  // namespace calibrated_wait
 
 namespace platform {
 

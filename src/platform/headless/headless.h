@@ -1,6 +1,6 @@
 // Controls of the test backend: scripted keys, recorded console output and tones, virtual time.
-// The busy loop spends no time here: it counts its inner iterations, and the monotonic clock
-// advances by a set number of microseconds per iteration.
+// The busy loop and the pauses spend no time here: both count their inner iterations, and the
+// monotonic clock advances by a set number of microseconds per iteration.
 #pragma once
 
 #include <cstdint>
@@ -40,21 +40,26 @@ int ConsoleClears();
 // it.
 void FailConsole(int error_number);
 
-// The speaker: every Sound and NoSound with the busy-loop iteration count at that moment.
+// The speaker: every Sound and NoSound with the iteration count (busy loop and pauses) at that
+// moment.
 struct ToneEvent {
   int hertz;  // 0 for NoSound
   std::uint64_t at_iteration;
 };
 std::vector<ToneEvent> ToneEvents();
 
-// Busy loop: inner iterations run so far, and every call as (passes, inner).
+// Busy loop and pauses: inner iterations run or waited for so far, and every call as (passes,
+// inner), with whether it was a pause (calibrated_wait::Wait) or the busy loop itself.
 std::uint64_t BusyIterations();
 struct BusyCall {
   std::int32_t passes;
   std::uint16_t inner;
+  bool waited;
 };
 std::vector<BusyCall> BusyCalls();
 void SetMicrosecondsPerIteration(double microseconds);
+// What the speed measurement handed over as the time of one iteration; 0 until it did.
+double IterationMicroseconds();
 void SetTimeOfDay(timer::TimeOfDay time);  // the time of day stands still unless set
 
 // Graphics: make driver registration or opening fail, and see whether the screen is open.
