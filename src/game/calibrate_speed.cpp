@@ -1,6 +1,5 @@
 #include "game/calibrate_speed.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game_state.h"
@@ -13,6 +12,11 @@ namespace {
 
 // How long the loop is run again and again before the fastest run is taken.
 constexpr std::int64_t kMeasuringMicroseconds = 200'000;
+// A run that the process was stopped in (Ctrl+Z, a suspended laptop, heavy swapping) can last
+// longer than the whole measuring time. The fastest run counts only once a second run has come
+// within 2 % of it; on a machine whose runs never agree, two runs and ten seconds are enough.
+constexpr std::int64_t kAgreementPercent = 2;
+constexpr std::int64_t kLongestMeasuringMicroseconds = 10'000'000;
 
 constexpr std::int32_t kPasses = 3000;
 constexpr std::uint16_t kIterations = 2000;
@@ -25,6 +29,26 @@ std::int64_t TimedRun() {
   return timer::MonotonicMicroseconds() - start;
 }
 
+// The fastest two runs so far.
+struct Runs {
+  std::int64_t fastest = 0;
+  std::int64_t second = 0;  // 0 until there are two
+
+  void Add(std::int64_t run) {
+    if (fastest == 0 || run < fastest) {
+      second = fastest;
+      fastest = run;
+    } else if (second == 0 || run < second) {
+      second = run;
+    }
+  }
+  bool Agree() const { return second != 0 && second * 100 <= fastest * (100 + kAgreementPercent); }
+  bool Done(std::int64_t elapsed) const {
+    if (elapsed >= kMeasuringMicroseconds && Agree()) return true;
+    return elapsed >= kLongestMeasuringMicroseconds && second != 0;
+  }
+};
+
 }  // namespace
 
 void CalibrateSpeed() {
@@ -34,10 +58,11 @@ void CalibrateSpeed() {
   // run that the system interrupts takes longer than the loop itself; the pauses of play run on
   // a busy processor, so the fastest run of a fifth of a second counts.
   const std::int64_t begin = timer::MonotonicMicroseconds();
-  std::int64_t fastest = TimedRun();
-  while (timer::MonotonicMicroseconds() - begin < kMeasuringMicroseconds) {
-    fastest = std::min(fastest, TimedRun());
-  }
+  Runs runs;
+  do {
+    runs.Add(TimedRun());
+  } while (!runs.Done(timer::MonotonicMicroseconds() - begin));
+  const std::int64_t fastest = runs.fastest;
   const double hundredths = static_cast<double>(fastest) / 10000.0;
   Game.CalibrationUnits = static_cast<std::int32_t>(std::lround(930.0 / hundredths));
   // Pauses wait for as long as their iterations would take at the speed just measured.

@@ -75,8 +75,54 @@ INSTANTIATE_TEST_SUITE_P(Machines, MeasuringTimeTest,
                          ::testing::Values(RunsCase{1.5, 14},  // 14 x 15 ms: the first past 200
                                            RunsCase{2, 10},    // 10 x 20 ms: exactly 200
                                            RunsCase{0.1, 200},
-                                           RunsCase{620, 1}),  // a slow machine: one run
+                                           // A slow machine: a second run to agree with.
+                                           RunsCase{620, 2}),
                          HundredthsName<RunsCase>);
+
+// Runs of 15 ms, some of them slowed: 20, 17, 15, 18, 16, 19 ms, twice, and then 15 ms again. The
+// fastest gives 620 units; the first would give 465, the last of the fifth of a second 489, the
+// mean 531.
+TEST_F(CalibrateSpeedTest, TakesTheFastestRunOfTheMeasuringTime) {
+  LoopTakes(1.5);
+  headless::SlowBusyLoopRuns({5000, 2000, 0, 3000, 1000, 4000, 5000, 2000, 0, 3000, 1000, 4000});
+  CalibrateSpeed();
+  EXPECT_EQ(Game.CalibrationUnits, 620);
+  EXPECT_NEAR(headless::IterationMicroseconds(), 15'000.0 / 6'000'000, 1.0 / 6'000'000);
+}
+
+struct StopCase {
+  const char* name;
+  std::vector<std::int64_t> slowdowns;  // microseconds added to each run in turn
+  std::size_t runs;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class StoppedMeasurementTest : public CalibrateSpeedTest,
+                               public ::testing::WithParamInterface<StopCase> {};
+
+// Ctrl+Z, a suspended laptop or heavy swapping during a run of 15 ms: the interrupted run must
+// not be taken for the machine's speed, or every pause of the run would be over at once. A run or
+// two more are enough.
+TEST_P(StoppedMeasurementTest, AnInterruptedRunIsNotTakenForTheMachinesSpeed) {
+  LoopTakes(1.5);
+  headless::SlowBusyLoopRuns(GetParam().slowdowns);
+  CalibrateSpeed();
+  EXPECT_EQ(Game.CalibrationUnits, 620);
+  EXPECT_EQ(BusyRuns().size(), GetParam().runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StoppedMeasurementTest,
+    ::testing::Values(StopCase{"AFifthOfASecondInTheFirstRun", {200'000}, 3},
+                      StopCase{"FiveSecondsInTheFirstRun", {5'000'000}, 3},
+                      // Past the longest measuring time the fastest of two runs is taken.
+                      StopCase{"AMinuteInTheFirstRun", {60'000'000}, 2},
+                      StopCase{"FiveSecondsInTheSecondRun", {0, 5'000'000}, 3},
+                      StopCase{"StoppedTwiceInARow", {5'000'000, 3'000'000}, 4}),
+    CaseName{});
 
 struct MeasurementCase {
   double hundredths;

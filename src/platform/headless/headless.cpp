@@ -2,6 +2,7 @@
 #include "platform/headless/headless.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/busy_loop.h"
 #include "platform/calibrated_wait.h"
@@ -35,6 +36,9 @@ struct Machine {
   // As on a machine of today: the speed measurement's 6,000,000 iterations take 15 ms.
   double microseconds_per_iteration = 15'000.0 / 6'000'000;
   double handed_over_iteration_microseconds = 0;
+  std::vector<std::int64_t> busy_loop_slowdowns;
+  std::size_t busy_loop_runs = 0;
+  std::int64_t slowed_microseconds = 0;  // added to the clock by slowed runs
   timer::TimeOfDay time_of_day;
 
   int driver_error = 0;
@@ -132,6 +136,11 @@ std::vector<BusyCall> BusyCalls() {
 
 void SetMicrosecondsPerIteration(double microseconds) {
   TheMachine().microseconds_per_iteration = microseconds;
+}
+
+void SlowBusyLoopRuns(std::vector<std::int64_t> extra_microseconds) {
+  TheMachine().busy_loop_slowdowns = std::move(extra_microseconds);
+  TheMachine().busy_loop_runs = 0;
 }
 
 double IterationMicroseconds() {
@@ -256,8 +265,8 @@ TimeOfDay Now() {
 
 std::int64_t MonotonicMicroseconds() {
   const Machine& m = TheMachine();
-  return static_cast<std::int64_t>(static_cast<double>(m.busy_iterations) *
-                                   m.microseconds_per_iteration);
+  return m.slowed_microseconds + static_cast<std::int64_t>(static_cast<double>(m.busy_iterations) *
+                                                           m.microseconds_per_iteration);
 }
 
 }  // namespace timer
@@ -276,6 +285,11 @@ void CountIterations(std::int32_t passes, std::uint16_t inner, bool waited) {
 namespace busy_loop {
 
 void Run(std::int32_t passes, std::uint16_t inner) {
+  Machine& m = TheMachine();
+  if (m.busy_loop_runs < m.busy_loop_slowdowns.size()) {
+    m.slowed_microseconds += m.busy_loop_slowdowns[m.busy_loop_runs];
+  }
+  ++m.busy_loop_runs;
   CountIterations(passes, inner, false);
 }
 

@@ -58,6 +58,9 @@ struct BusyCall {
 };
 std::vector<BusyCall> BusyCalls();
 void SetMicrosecondsPerIteration(double microseconds);
+// The n-th run of the busy loop from now on takes `extra_microseconds[n]` longer than its
+// iterations (a process stopped or slowed meanwhile); later runs take nothing extra.
+void SlowBusyLoopRuns(std::vector<std::int64_t> extra_microseconds);
 // What the speed measurement handed over as the time of one iteration; 0 until it did.
 double IterationMicroseconds();
 void SetTimeOfDay(timer::TimeOfDay time);  // the time of day stands still unless set
