@@ -3,9 +3,9 @@
 # Only missing packages are installed; the package lists are refreshed once, before the first install.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev)
+build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-               libx11-dev xvfb xdotool)
+               xvfb xdotool openbox)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in

@@ -5,6 +5,7 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/palette.h"
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/x11_full_screen.h"
 
 namespace sdl {
 namespace {
@@ -76,6 +77,8 @@ void Window::Repaint() {
 }
 
 void Window::ToggleFullScreen() {
+  // On X the window manager's answer, if any, comes as a size change, which repaints.
+  if (ToggleX11FullScreen(window_)) return;
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   repaint_ = true;

@@ -30,6 +30,7 @@ struct SessionOptions {
   std::string sanitizer_options;   // added to ASAN_OPTIONS
   int screen_width = 1400;         // the window opens at scale 2 on this desktop
   int screen_height = 1100;
+  bool window_manager = false;  // openbox on the display, else a bare X session
 };
 
 // A start with this "QUINTAR.HIS" in the directory.
@@ -115,6 +116,7 @@ class Session {
 
  private:
   TempDirectory directory_;
+  std::unique_ptr<TempDirectory> window_manager_home_;
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<GameProcess> game_;
   unsigned long window_ = 0;

@@ -1,5 +1,6 @@
 #include "x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -56,20 +57,58 @@ std::optional<Window> FindNamed(Display* display, Window window, const char* tit
   return found;
 }
 
-int Run(const std::vector<std::string>& arguments, const std::string& display) {
-  std::vector<std::string> environment = {"DISPLAY=" + display};
+// Starts a program on the path with exactly this environment; its output thrown away when
+// `quiet`. -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            bool quiet) {
+  std::vector<std::string> variables = environment;
   std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
+  for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
   std::vector<std::string> copy = arguments;
   std::vector<char*> argv;
   for (std::string& argument : copy) argv.push_back(argument.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
+int Run(const std::vector<std::string>& arguments, const std::string& display) {
+  const pid_t pid = Spawn(arguments, {"DISPLAY=" + display}, false);
+  if (pid < 0) return -1;
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void End(pid_t& process) {
+  if (process <= 0) return;
+  ::kill(process, SIGTERM);
+  ::waitpid(process, nullptr, 0);
+  process = -1;
+}
+
+// The window manager's sign that it runs: the root window names a window of its own.
+bool WindowManagerRuns(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* value = nullptr;
+  const bool read =
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &remaining, &value) == Success;
+  if (value != nullptr) XFree(value);
+  return read && type == XA_WINDOW && count == 1;
 }
 
 }  // namespace
@@ -78,25 +117,25 @@ bool XDisplay::Available() {
   return ExecutableOnPath("Xvfb") && ExecutableOnPath("xdotool");
 }
 
+bool XDisplay::WindowManagerAvailable() {
+  return ExecutableOnPath("openbox");
+}
+
 XDisplay::XDisplay(int width, int height) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("no pipe");
   ::fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
   const std::string fd = std::to_string(pipe_fds[1]);
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd,    "-screen", "0",
-                                        screen, "-nolisten",  "tcp", "-noreset"};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const int spawned = ::posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    environment.emplace_back(*variable);
+  }
+  server_ =
+      Spawn({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+            environment, true);
   ::close(pipe_fds[1]);
-  if (spawned != 0) {
+  if (server_ < 0) {
     ::close(pipe_fds[0]);
     throw std::runtime_error("Xvfb did not start");
   }
@@ -117,10 +156,20 @@ XDisplay::XDisplay(int width, int height) {
 }
 
 XDisplay::~XDisplay() {
+  End(window_manager_);
   if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
-  if (server_ > 0) {
-    ::kill(server_, SIGTERM);
-    ::waitpid(server_, nullptr, 0);
+  End(server_);
+}
+
+void XDisplay::StartWindowManager(const std::string& home) {
+  window_manager_ = Spawn({"openbox"}, {"DISPLAY=" + name_, "HOME=" + home}, true);
+  if (window_manager_ < 0) throw std::runtime_error("openbox did not start");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!WindowManagerRuns(AsDisplay(display_))) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      throw std::runtime_error("openbox did not take the display");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }
 
@@ -169,19 +218,33 @@ std::optional<Image> XDisplay::Screenshot(unsigned long window) {
   return image;
 }
 
+std::optional<WindowRect> XDisplay::RectOf(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
+  WindowRect rect{0, 0, attributes.width, attributes.height};
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rect.x, &rect.y,
+                        &child);
+  return rect;
+}
+
 std::string XDisplay::Geometry(unsigned long window) {
   Display* display = AsDisplay(display_);
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, window, &attributes) == 0) return "no window";
-  int x = 0;
-  int y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-  return std::to_string(attributes.width) + " x " + std::to_string(attributes.height) + " at " +
-         std::to_string(x) + "," + std::to_string(y) +
+  const auto rect = RectOf(window);
+  if (!rect || XGetWindowAttributes(display, window, &attributes) == 0) return "no window";
+  return std::to_string(rect->width) + " x " + std::to_string(rect->height) + " at " +
+         std::to_string(rect->x) + "," + std::to_string(rect->y) +
          (attributes.map_state == IsViewable ? "" : ", not viewable") + " on a screen of " +
          std::to_string(WidthOfScreen(attributes.screen)) + " x " +
          std::to_string(HeightOfScreen(attributes.screen));
+}
+
+void XDisplay::Resize(unsigned long window, int width, int height) {
+  Display* display = AsDisplay(display_);
+  XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(display);
 }
 
 bool XDisplay::Keys(unsigned long window, const std::vector<std::string>& keys, int delay_ms) {

@@ -1,6 +1,7 @@
 // A private X server (Xvfb) for one test, and what the test does on it: find the game's window,
-// take screenshots, type real key events (xdotool, through the XTEST extension) and ask the
-// window to close as a window manager's close button does.
+// take screenshots, type real key events (xdotool, through the XTEST extension), resize the
+// window and ask it to close as a window manager's close button does. Bare, as a kiosk has it,
+// unless the test starts a window manager (openbox) on it.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,14 @@
 namespace e2e {
 
 // A screenshot of a window: 0xRRGGBB per pixel, row by row.
+struct WindowRect {
+  int x = 0;  // on the screen
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowRect&) const = default;
+};
+
 struct Image {
   int width = 0;
   int height = 0;
@@ -33,6 +42,11 @@ class XDisplay {
   XDisplay& operator=(const XDisplay&) = delete;
 
   static bool Available();
+  static bool WindowManagerAvailable();
+
+  // Starts openbox on the display, its settings and files in `home`, and waits until it manages
+  // windows. It ends with the display.
+  void StartWindowManager(const std::string& home);
 
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
@@ -40,8 +54,11 @@ class XDisplay {
   // The game's window (titled "QUINTAR"), once it is mapped.
   std::optional<unsigned long> WaitForWindow(std::chrono::milliseconds timeout);
   std::optional<Image> Screenshot(unsigned long window);
+  std::optional<WindowRect> RectOf(unsigned long window);
   // Where the window is on the screen and how big, for failure messages.
   std::string Geometry(unsigned long window);
+  // Asks for a new size of the window's inside, as a player dragging its corner does.
+  void Resize(unsigned long window, int width, int height);
 
   // Gives the window the keyboard focus, then presses and releases the keys (xdotool key names,
   // e.g. "Left", "space", "8").
@@ -51,6 +68,7 @@ class XDisplay {
 
  private:
   pid_t server_ = -1;
+  pid_t window_manager_ = -1;
   std::string name_;
   void* display_ = nullptr;  // Display*
 };
