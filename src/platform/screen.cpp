@@ -1,17 +1,16 @@
 #include "platform/screen.h"
 
-#include <SDL2_gfxPrimitives_font.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
 
 #include "platform/colours.h"
+#include "platform/font.h"
 
 namespace screen {
 namespace {
 
-constexpr int kGlyphSize = 8;
+using font::kGlyphSize;
 
 struct State {
   std::mutex mutex;
@@ -126,11 +125,10 @@ void Text(int x, int y, std::string_view cp437) {
   const int scale = s.text_scale;
   const int advance = kGlyphSize * scale;
   for (const char character : cp437) {
-    const unsigned char* glyph =
-        &gfxPrimitivesFontdata[static_cast<unsigned char>(character) * kGlyphSize];
+    const font::Glyph glyph = font::GlyphOf(static_cast<std::uint8_t>(character));
     for (int row = 0; row < kGlyphSize; ++row) {
       for (int column = 0; column < kGlyphSize; ++column) {
-        if ((glyph[row] & (0x80 >> column)) == 0) continue;
+        if (!font::Lit(glyph, column, row)) continue;
         for (int sy = 0; sy < scale; ++sy) {
           for (int sx = 0; sx < scale; ++sx) {
             Plot(s, x + column * scale + sx, y + row * scale + sy);

@@ -1,6 +1,5 @@
 #include "platform/screen.h"
 
-#include <SDL2_gfxPrimitives_font.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/font.h"
 
 namespace {
 
@@ -137,10 +137,10 @@ TEST_F(ScreenTest, TextDrawsTheFontBitsMagnifiedTwice) {
   screen::Text(50, 60, text);
   Points expected;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char* glyph = &gfxPrimitivesFontdata[static_cast<unsigned char>(text[i]) * 8];
+    const font::Glyph glyph = font::GlyphOf(static_cast<std::uint8_t>(text[i]));
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
-        if ((glyph[row] & (0x80 >> column)) == 0) continue;
+        if (!font::Lit(glyph, column, row)) continue;
         const int x = 50 + 16 * static_cast<int>(i) + 2 * column;
         const int y = 60 + 2 * row;
         expected.insert({{x, y}, {x + 1, y}, {x, y + 1}, {x + 1, y + 1}});

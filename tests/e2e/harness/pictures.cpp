@@ -1,8 +1,8 @@
 #include "pictures.h"
 
-#include <SDL2_gfxPrimitives_font.h>
-
 #include <array>
+
+#include "platform/font.h"
 
 namespace e2e {
 namespace {
@@ -44,7 +44,7 @@ bool TextPixel(std::string_view text, int x, int y, int px, int py) {
   const auto character = static_cast<unsigned char>(text[static_cast<std::size_t>((px - x) / 16)]);
   const int column = ((px - x) % 16) / 2;
   const int row = (py - y) / 2;
-  return (gfxPrimitivesFontdata[character * 8 + row] & (0x80 >> column)) != 0;
+  return font::Lit(font::GlyphOf(character), column, row);
 }
 
 }  // namespace e2e
