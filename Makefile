@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build test deps test-deps bench fuzz format clean
+.PHONY: run build test deps test-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -13,7 +13,7 @@ build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-test: test-deps
+test: test-deps format-check
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(TEST_JOBS) -LE e2e
@@ -21,7 +21,8 @@ test: test-deps
 	# is run again, up to three times in all; a real fault fails every time.
 	ctest --preset asan -j $(TEST_JOBS) -L e2e --repeat until-pass:3
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS)
+	# ThreadSanitizer runs the unit tests only, so it builds only their programs.
+	cmake --build --preset tsan -j $(JOBS) --target unit_tests
 	ctest --preset tsan -L unit -j $(TEST_JOBS)
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
@@ -45,6 +46,9 @@ test-deps:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+format-check: test-deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf build
