@@ -12,7 +12,9 @@
 #include "board/pieces.h"
 #include "fixture.h"
 #include "game_state.h"
+#include "pictures.h"
 #include "platform/screen.h"
+#include "screen_snapshot.h"
 
 struct Square {
   std::int16_t column;
@@ -23,11 +25,10 @@ struct Square {
   }
 };
 
-inline screen::Pixels Snapshot() {
-  std::uint64_t seen = ~std::uint64_t{0};
-  screen::Pixels pixels{};
-  screen::CopyIfChanged(seen, pixels);
-  return pixels;
+// What the cell's probe pixel shows, read as the game reads it.
+inline int ProbeColour(std::int16_t column, std::int16_t row) {
+  const e2e::PixelPlace probe = e2e::ProbePixel(column, row);
+  return screen::Pixel(probe.x, probe.y);
 }
 
 inline std::uint64_t GlyphDrawings() {

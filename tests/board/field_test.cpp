@@ -2,37 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "board_fixture.h"
+#include "pictures.h"
 #include "platform/screen.h"
 
 namespace {
 
-// The 20 x 20 square from the cell origin - (1, 1), X for a covered pixel.
-constexpr std::array<const char*, 20> kGlyphPicture = {
-    ".XXXXXXXXXXXXXXXXXX.", ".XXXXXXXXXXXXXXXXXXX", ".XXXXXXXXXXXXXXXXXXX", ".XXXXXXXXXXXXXXX.XXX",
-    "XXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXX", "XXX.XXXXXXXXX.XXXXXX", "XXXXXXXXXXXXXXXXXXXX",
-    "XXXXXXXXXXXXXXXXXXXX", "XXXXXX.....XXXXXXXXX", "XXXXXX.....XXXXXXXXX", "XXXXXX.XXXXXXXXXXXXX",
-    "XXXXXX.XXXXXXXXXXXXX", "XXXXXX.XXXXXX.XXXXXX", "XXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXX",
-    "XXX.XXXXXXXXXXXX.XXX", "XXXXXXXXXXXXXXXXXXXX", "XXXXXXXXXXXXXXXXXXXX", ".XXXXXXXXXXXXXXXXXX.",
-};
+using e2e::CellOriginX;
+using e2e::CellOriginY;
 
-int OriginX(int column) {
-  return 20 * column + 242;
-}
-int OriginY(int row) {
-  return 20 * row + 2;
+// The 20 x 20 square from the cell origin - (1, 1), X for a covered pixel.
+std::vector<std::string> FigurePicture() {
+  std::vector<std::string> picture;
+  for (int dy = 0; dy < 20; ++dy) {
+    std::string line;
+    for (int dx = 0; dx < 20; ++dx) line += e2e::CellFigurePixel(dx, dy) ? 'X' : '.';
+    picture.push_back(line);
+  }
+  return picture;
 }
 
 std::vector<std::string> SquareAt(const screen::Pixels& pixels, int column, int row) {
   std::vector<std::string> picture;
-  for (int y = OriginY(row) - 1; y < OriginY(row) + 19; ++y) {
+  for (int y = CellOriginY(row) - 1; y < CellOriginY(row) + 19; ++y) {
     std::string line;
-    for (int x = OriginX(column) - 1; x < OriginX(column) + 19; ++x) {
+    for (int x = CellOriginX(column) - 1; x < CellOriginX(column) + 19; ++x) {
       line += pixels[static_cast<std::size_t>(y * screen::kWidth + x)] != 0 ? 'X' : '.';
     }
     picture.push_back(line);
@@ -41,8 +39,8 @@ std::vector<std::string> SquareAt(const screen::Pixels& pixels, int column, int 
 }
 
 bool InSquare(int x, int y, Square cell) {
-  return x >= OriginX(cell.column) - 1 && x < OriginX(cell.column) + 19 &&
-         y >= OriginY(cell.row) - 1 && y < OriginY(cell.row) + 19;
+  return x >= CellOriginX(cell.column) - 1 && x < CellOriginX(cell.column) + 19 &&
+         y >= CellOriginY(cell.row) - 1 && y < CellOriginY(cell.row) + 19;
 }
 
 int CoveredPixels(const screen::Pixels& pixels) {
@@ -78,8 +76,7 @@ TEST_F(FieldTest, GlyphCoversExactlyThePictureInItsSquare) {
     Game.PieceState = 6;
     DrawCell(cell.column, cell.row);
     const screen::Pixels pixels = Snapshot();
-    EXPECT_EQ(SquareAt(pixels, cell.column, cell.row),
-              std::vector<std::string>(kGlyphPicture.begin(), kGlyphPicture.end()));
+    EXPECT_EQ(SquareAt(pixels, cell.column, cell.row), FigurePicture());
     EXPECT_EQ(CoveredPixels(pixels), 374);
   }
 }
@@ -93,12 +90,13 @@ TEST_F(FieldTest, GlyphIsElevenSegmentsFromOnePenMove) {
 TEST_F(FieldTest, OnlyTheProbePixelDecidesOccupancy) {
   screen::SetLineWidth(1);
   for (const Square cell : {Square{0, 0}, Square{7, 13}, Square{14, 4}}) {
-    for (int y = OriginY(cell.row) - 1; y < OriginY(cell.row) + 19; ++y) {
-      for (int x = OriginX(cell.column) - 1; x < OriginX(cell.column) + 19; ++x) {
+    for (int y = CellOriginY(cell.row) - 1; y < CellOriginY(cell.row) + 19; ++y) {
+      for (int x = CellOriginX(cell.column) - 1; x < CellOriginX(cell.column) + 19; ++x) {
         screen::Clear();
         screen::SetColour(1);
         screen::Line(x, y, x, y);
-        const bool is_probe = x == 20 * cell.column + 248 && y == 20 * cell.row + 2;
+        const e2e::PixelPlace probe = e2e::ProbePixel(cell.column, cell.row);
+        const bool is_probe = x == probe.x && y == probe.y;
         ASSERT_EQ(CellIsEmpty(cell.column, cell.row), !is_probe) << x << "," << y;
       }
     }

@@ -189,7 +189,7 @@ TEST_F(MovesTest, OneOccupiedNewlyCoveredCellRefusesTheStep) {
           } else {
             EXPECT_EQ(Current(), to);
             EXPECT_FALSE(Game.Landed);
-            EXPECT_EQ(screen::Pixel(20 * column + 248, 20 * row + 2), 15);
+            EXPECT_EQ(ProbeColour(column, row), 15);
           }
         }
       }
@@ -241,8 +241,7 @@ TEST_F(MovesTest, TurnDrawsTheNewCellsWhileTheOldStateStands) {
     Game.PieceColours[successor] = successor_colour;
     ASSERT_EQ(Game.PieceState, successor);
     for (const Square square : SquaresOf(successor, 5, 10)) {
-      EXPECT_EQ(screen::Pixel(20 * square.column + 248, 20 * square.row + 2),
-                Game.PieceColours[state])
+      EXPECT_EQ(ProbeColour(square.column, square.row), Game.PieceColours[state])
           << "cell " << square.column << "," << square.row;
     }
   }

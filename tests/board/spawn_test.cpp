@@ -147,8 +147,7 @@ TEST_F(SpawnTest, SpawnOntoFreeTopRowsKeepsTheGameGoing) {
     PlacePiece();
     EXPECT_FALSE(Game.GameOver);
     for (const Square square : SquaresOf(kind, 5, 2)) {
-      EXPECT_EQ(screen::Pixel(20 * square.column + 248, 20 * square.row + 2),
-                Game.PieceColours[kind]);
+      EXPECT_EQ(ProbeColour(square.column, square.row), Game.PieceColours[kind]);
     }
     for (const Square square : SquaresOf(kind, 5, 2)) EraseCell(square.column, square.row);
     ASSERT_EQ(Snapshot(), field);
@@ -163,7 +162,7 @@ TEST_F(SpawnTest, RightAngleSpawnsAroundAnOccupiedPivot) {
   Game.PieceRow = 2;
   PlacePiece();
   EXPECT_FALSE(Game.GameOver);
-  EXPECT_EQ(screen::Pixel(20 * 5 + 248, 20 * 2 + 2), 15);
+  EXPECT_EQ(ProbeColour(5, 2), 15);
 }
 
 TEST_F(SpawnTest, PlacingOverAnOccupiedPreviewClearsGameOver) {

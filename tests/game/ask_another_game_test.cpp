@@ -63,14 +63,14 @@ TEST_F(AskAnotherGameTest, NoLeavesTheSettingsAndTheQuestionStanding) {
 
 TEST_F(AskAnotherGameTest, YesAsksLevelPreviewAndSoundEachAloneAndInOrder) {
   std::vector<int> shown_at_reads;
-  Typist watcher([&] { shown_at_reads.push_back(QuestionShown()); });
+  KeyboardHook watcher([&] { shown_at_reads.push_back(QuestionShown()); });
   Type({'y', '2', 'N', 'Y'});
   EXPECT_TRUE(AskAnotherGame());
   EXPECT_EQ(shown_at_reads, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(Game.Level, 2);
   EXPECT_FALSE(Game.ShowNext);
   EXPECT_TRUE(Game.SoundOn);
-  EXPECT_EQ(ScreenPixels(), screen::Pixels{}) << "every question erased";
+  EXPECT_EQ(Snapshot(), screen::Pixels{}) << "every question erased";
 }
 
 struct AnswersCase {
@@ -115,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AskAnotherGameTest, DrawsOverTheListingAndErasesOnlyTheQuestionsPixels) {
   screen::SetColour(7);
   screen::Text(160, 125, "Bo Landsky  90000");
-  const screen::Pixels listing = ScreenPixels();
+  const screen::Pixels listing = Snapshot();
   Type({'Y', '3', 'Y', 'Y'});
   AskAnotherGame();
-  EXPECT_EQ(ScreenPixels(), listing);
+  EXPECT_EQ(Snapshot(), listing);
 }
 
 TEST_F(AskAnotherGameTest, AKeyTypedBeforehandAnswersAndLaterKeysStayWaiting) {

@@ -41,7 +41,7 @@ TEST_P(JingleTest, PausesThenPlaysTwoTonesThatLastAsLongInSilence) {
   Game.Score = 100;
   screen::SetColour(4);
   screen::Text(30, 380, "100");
-  const screen::Pixels game_screen = ScreenPixels();
+  const screen::Pixels game_screen = Snapshot();
 
   EndOfGame();
   EXPECT_EQ(BusyRuns(), (std::vector<BusyRun>{PauseOf(12 * kUnits), PauseOf(50 * kUnits),
@@ -56,7 +56,7 @@ TEST_P(JingleTest, PausesThenPlaysTwoTonesThatLastAsLongInSilence) {
   }
   EXPECT_EQ(Game.GamesPlayed, 3);
   EXPECT_FALSE(Game.Qualified);
-  EXPECT_EQ(ScreenPixels(), game_screen) << "no listing without a new entry";
+  EXPECT_EQ(Snapshot(), game_screen) << "no listing without a new entry";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, JingleTest, ::testing::Bool(),
@@ -84,7 +84,7 @@ TEST_P(HighScoreCheckTest, EntersTheScoreBelowEveryEqualOne) {
   // The player presses Enter at once when asked for a name.
   int names_asked = 0;
   std::uint64_t texts_seen = screen::OperationCounts().texts;
-  Typist player([&] {
+  KeyboardHook player([&] {
     const std::uint64_t texts = screen::OperationCounts().texts;
     if (texts >= texts_seen + 2) {
       ++names_asked;

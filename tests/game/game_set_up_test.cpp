@@ -53,7 +53,7 @@ TEST_P(SetUpScreenTest, ClearsAndDrawsTheCaptionOnlyWithThePreviewAndTheWell) {
   screen::Line(300, 200, 400, 200);
 
   SetUpGame();
-  EXPECT_EQ(ScreenPixels(), ExpectedScreen(caption));
+  EXPECT_EQ(Snapshot(), ExpectedScreen(caption));
 }
 
 INSTANTIATE_TEST_SUITE_P(Preview, SetUpScreenTest, ::testing::Bool(), [](const auto& preview) {

@@ -14,21 +14,22 @@
 #include "case_name.h"
 #include "platform/headless/headless.h"
 #include "platform/screen.h"
+#include "screen_snapshot.h"
 
 // Runs a test's callback at every key poll and read of the game, so that a test can type keys
 // "during" a pause or watch the game at the moment it asks for a key.
-class Typist {
+class KeyboardHook {
  public:
-  explicit Typist(std::function<void()> at_keyboard) {
+  explicit KeyboardHook(std::function<void()> at_keyboard) {
     Current() = std::move(at_keyboard);
     headless::OnKeyboardCall(&AtKeyboard);
   }
-  ~Typist() {
+  ~KeyboardHook() {
     headless::OnKeyboardCall(nullptr);
     Current() = nullptr;
   }
-  Typist(const Typist&) = delete;
-  Typist& operator=(const Typist&) = delete;
+  KeyboardHook(const KeyboardHook&) = delete;
+  KeyboardHook& operator=(const KeyboardHook&) = delete;
 
  private:
   static std::function<void()>& Current() {
@@ -69,29 +70,15 @@ inline std::vector<Tone> Tones() {
   return tones;
 }
 
-inline screen::Pixels ScreenPixels() {
-  screen::Pixels pixels{};
-  for (int y = 0; y < screen::kHeight; ++y) {
-    for (int x = 0; x < screen::kWidth; ++x) {
-      pixels[static_cast<std::size_t>(y * screen::kWidth + x)] =
-          static_cast<std::uint8_t>(screen::Pixel(x, y));
-    }
-  }
-  return pixels;
-}
-
 // The pixels that `text` sets at (x, y) in the current text scale, drawn on a blank screen that
 // is blank again afterwards. For use before the game draws.
 inline std::vector<bool> TextMask(int x, int y, std::string_view text) {
   screen::Clear();
   screen::SetColour(15);
   screen::Text(x, y, text);
-  std::vector<bool> mask(screen::kWidth * screen::kHeight);
-  for (int py = 0; py < screen::kHeight; ++py) {
-    for (int px = 0; px < screen::kWidth; ++px) {
-      mask[static_cast<std::size_t>(py * screen::kWidth + px)] = screen::Pixel(px, py) != 0;
-    }
-  }
+  const screen::Pixels pixels = Snapshot();
+  std::vector<bool> mask(pixels.size());
+  for (std::size_t at = 0; at < pixels.size(); ++at) mask[at] = pixels[at] != 0;
   screen::Clear();
   return mask;
 }

@@ -67,7 +67,7 @@ class EscapeInFirstPause {
 
  private:
   bool typed_ = false;
-  Typist typist_;
+  KeyboardHook typist_;
 };
 
 struct OnePieceCase {
@@ -147,7 +147,7 @@ TEST_F(PieceCycleTest, EscapeDuringAFallStepStillDropsPollsOnTheFloorAndClears) 
   }
   bool typed = false;
   std::uint64_t polls_at_escape = 0;
-  Typist escape([&] {
+  KeyboardHook escape([&] {
     if (!typed && Game.PieceBottom == 21) {
       headless::PushKeys("\x1b");
       typed = true;
@@ -201,7 +201,7 @@ TEST_P(ComingToRestTest, AKeyTypedAsThePieceLands) {
   bool typed_shift = false;
   bool typed_escape = false;
   std::size_t pauses_at_rest = 0;
-  Typist player([&] {
+  KeyboardHook player([&] {
     if (!typed_shift && Game.Landed) {
       headless::PushKeys("7");
       typed_shift = true;

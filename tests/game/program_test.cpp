@@ -92,7 +92,7 @@ class ScriptedPlayer {
   std::size_t next_ = 0;
   Quitting quitting_;
   std::uint64_t reads_seen_ = 0;
-  Typist typist_;
+  KeyboardHook typist_;
 };
 
 const std::string kGreeting =

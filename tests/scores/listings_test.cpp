@@ -9,6 +9,7 @@
 #include "high_score_fixture.h"
 #include "platform/screen.h"
 #include "scores/high_score_record.h"
+#include "screen_snapshot.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ class ListingTest : public FreshGame {
   }
 };
 
-screen::Pixels ScreenNow() {
-  screen::Pixels pixels;
-  std::uint64_t seen = ~std::uint64_t{0};
-  screen::CopyIfChanged(seen, pixels);
-  return pixels;
-}
-
 // The graphics listing drawn by hand: each line at (160, 100 + 25 * rank), green for `highlight`.
 screen::Pixels ExpectedListing(const std::vector<std::string>& lines, int highlight) {
   screen::Clear();
@@ -42,7 +36,7 @@ screen::Pixels ExpectedListing(const std::vector<std::string>& lines, int highli
     screen::SetColour(rank == highlight ? 2 : 7);
     screen::Text(160, 100 + 25 * rank, lines[rank - 1]);
   }
-  return ScreenNow();
+  return Snapshot();
 }
 
 class GraphicsListingTest : public ListingTest, public ::testing::WithParamInterface<int> {};
@@ -52,7 +46,7 @@ TEST_P(GraphicsListingTest, ListsTheTableWithTheNewEntryInGreen) {
   screen::SetColour(4);
   screen::Text(0, 0, "the last game");
   ShowHighScores();
-  const screen::Pixels shown = ScreenNow();
+  const screen::Pixels shown = Snapshot();
   EXPECT_EQ(shown, ExpectedListing(kBuiltInLines, GetParam()));
 }
 
@@ -64,7 +58,7 @@ TEST_F(ListingTest, TheGraphicsListingShowsStoredNamesAndNegativeScoresAsTheyAre
   Game.HighScoreTable[9] = {std::string_view("Low"), -12345};
   Game.HighScoreRank = 2;
   ShowHighScores();
-  const screen::Pixels shown = ScreenNow();
+  const screen::Pixels shown = Snapshot();
   std::vector<std::string> lines = kBuiltInLines;
   lines[1] = "Ann.......  0";
   lines[8] = "Low  -12345";

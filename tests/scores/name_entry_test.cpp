@@ -13,6 +13,7 @@
 #include "high_score_fixture.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "screen_snapshot.h"
 #include "typist.h"
 
 namespace {
@@ -44,16 +45,11 @@ screen::Pixels EntryScreen(bool hint, std::string_view field = "__________") {
   screen::Text(230, 70, "Your name?");
   screen::Text(230, 100, "__________");
   if (field != "__________") screen::Text(230, 100, field);
-  screen::Pixels pixels;
-  std::uint64_t seen = ~std::uint64_t{0};
-  screen::CopyIfChanged(seen, pixels);
-  return pixels;
+  return Snapshot();
 }
 
 bool ScreenIsBlank() {
-  screen::Pixels pixels;
-  std::uint64_t seen = ~std::uint64_t{0};
-  screen::CopyIfChanged(seen, pixels);
+  const screen::Pixels pixels = Snapshot();
   return std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t colour) { return colour == 0; });
 }
 

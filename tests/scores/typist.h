@@ -12,6 +12,7 @@
 #include "platform/key_buffer.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
+#include "screen_snapshot.h"
 
 class Typist {
  public:
@@ -54,9 +55,7 @@ class Typist {
     const bool discarding = self.poll_found_key_;
     self.poll_found_key_ = false;
     if (discarding) return;
-    std::uint64_t seen = ~std::uint64_t{0};
-    self.frames_.emplace_back();
-    screen::CopyIfChanged(seen, self.frames_.back());
+    self.frames_.push_back(Snapshot());
     if (!key_buffer::Empty()) return;
     if (self.next_ < self.batches_.size()) {
       Type(self.batches_[self.next_++]);

@@ -109,14 +109,17 @@ class Soak {
     throw SoakFailure{message.str()};
   }
 
+  // What the cell's probe pixel shows in the last picture taken.
+  std::uint8_t ProbeColour(int column, int row) const {
+    const e2e::PixelPlace probe = e2e::ProbePixel(column, row);
+    return pixels_[static_cast<std::size_t>(probe.y * screen::kWidth + probe.x)];
+  }
+
   int Occupied() const {
     int cells = 0;
     for (int row = 0; row < 23; ++row) {
       for (int column = 0; column < 11; ++column) {
-        cells += pixels_[static_cast<std::size_t>((20 * row + 2) * screen::kWidth + 20 * column +
-                                                  248)] != 0
-                     ? 1
-                     : 0;
+        cells += ProbeColour(column, row) != 0 ? 1 : 0;
       }
     }
     return cells;
@@ -330,8 +333,8 @@ class Soak {
     text("NEXT :", 0, 202, 2);
     const PieceKind& kind = kPieceKinds[static_cast<std::size_t>(key.next_kind)];
     for (const CellOffset& cell : kPieceStates[static_cast<std::size_t>(key.next_kind)].cells) {
-      const int left = 20 * (-5 + cell.dx) + 241;
-      const int top = 20 * (10 + cell.dy) + 1;
+      const int left = e2e::CellOriginX(-5 + cell.dx) - 1;
+      const int top = e2e::CellOriginY(10 + cell.dy) - 1;
       for (int dy = 0; dy < 20; ++dy) {
         for (int dx = 0; dx < 20; ++dx) {
           if (e2e::CellFigurePixel(dx, dy)) set(left + dx, top + dy, kind.colour);
@@ -361,7 +364,7 @@ class Soak {
     e2e::Field settled{};
     for (std::size_t row = 0; row < settled.size(); ++row) {
       for (std::size_t column = 0; column < settled[row].size(); ++column) {
-        settled[row][column] = pixels_[(20 * row + 2) * screen::kWidth + 20 * column + 248];
+        settled[row][column] = ProbeColour(static_cast<int>(column), static_cast<int>(row));
       }
     }
     for (const auto& [column, row] : e2e::CellsOf(piece.state, piece.column, piece.row)) {
@@ -528,6 +531,8 @@ TEST_P(SoakTest, RandomGamesKeepEveryInvariant) {
   EXPECT_GT(soak.spawns_checked, games);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1u, 9u));
+// Named after their seeds, so that a failing case can be played again by its name.
+INSTANTIATE_TEST_SUITE_P(Seeds, SoakTest, ::testing::Range(1u, 9u),
+                         [](const auto& seed) { return "Seed" + std::to_string(seed.param); });
 
 }  // namespace

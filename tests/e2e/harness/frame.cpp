@@ -84,7 +84,8 @@ std::optional<int> CellFigureColour(const Frame& frame, int column, int row) {
 }
 
 int ProbeColour(const Frame& frame, int column, int row) {
-  return frame.At(CellOriginX(column) + 6, CellOriginY(row));
+  const PixelPlace probe = ProbePixel(column, row);
+  return frame.At(probe.x, probe.y);
 }
 
 }  // namespace e2e

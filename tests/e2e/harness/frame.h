@@ -50,14 +50,6 @@ std::string PictureFault(const Image& image, const Frame& frame);
 bool ShowsText(const Frame& frame, int x, int y, std::string_view text, int colour,
                int plain_until = kScreenWidth);
 
-// A cell of the well or of the preview: (column, row) to screen pixels.
-inline int CellOriginX(int column) {
-  return 20 * column + 242;
-}
-inline int CellOriginY(int row) {
-  return 20 * row + 2;
-}
-
 // The colour of the cell's figure when the square shows the whole figure in one colour and
 // nothing else; -1 when it is empty (all black); nothing when it shows anything else.
 std::optional<int> CellFigureColour(const Frame& frame, int column, int row);
