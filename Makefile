@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build test deps test-deps bench fuzz format format-check clean
+.PHONY: run build web serve test deps web-deps test-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -12,6 +12,18 @@ run: build
 build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The game for the browser, in build/web: a static folder for any web server.
+web: web-deps node_modules/.package-lock.json
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+serve: web
+	node scripts/serve-web.mjs
+
+# The page's terminal and the browser tests' driver, exactly as package-lock.json pins them.
+node_modules/.package-lock.json: package.json package-lock.json
+	npm ci --ignore-scripts --no-audit --no-fund
 
 test: test-deps format-check
 	cmake --preset asan
@@ -41,6 +53,9 @@ fuzz: test-deps
 deps:
 	./scripts/install-deps.sh build
 
+web-deps:
+	./scripts/install-deps.sh web
+
 test-deps:
 	./scripts/install-deps.sh test
 
@@ -51,4 +66,4 @@ format-check: test-deps
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build
+	rm -rf build node_modules

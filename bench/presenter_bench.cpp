@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/sdl/frame_loop.h"
-#include "platform/sdl/palette.h"
 #include "platform/sdl/window.h"
 
 namespace {
@@ -22,7 +22,7 @@ void BM_PaletteConversion(benchmark::State& state) {
   for (std::size_t i = 0; i < pixels->size(); ++i) (*pixels)[i] = static_cast<std::uint8_t>(i % 16);
   std::vector<std::uint32_t> argb(screen::kWidth * screen::kHeight);
   for (auto _ : state) {
-    sdl::ToArgb(*pixels, argb, screen::kWidth);
+    palette::ToArgb(*pixels, argb, screen::kWidth);
     benchmark::DoNotOptimize(argb.data());
     benchmark::ClobberMemory();
   }

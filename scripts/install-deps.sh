@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building (and, with "test", testing) the game needs.
+# Installs the Debian packages that building (and, with "test", testing) the game needs; "web" adds
+# the browser build's toolchain, "test" also the browser its tests drive.
 # Only missing packages are installed; the package lists are refreshed once, before the first install.
 set -euo pipefail
 
 build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
                xvfb xdotool openbox)
+# The browser's build: Debian's emscripten, and node with npm for the page's npm packages (a
+# machine whose node came with its own npm keeps it).
+web_packages=(emscripten)
+command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 wanted=("${build_packages[@]}")
 case "${1:-build}" in
   build) ;;
-  test) wanted+=("${test_packages[@]}") ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  web) wanted+=("${web_packages[@]}") ;;
+  test) wanted+=("${test_packages[@]}" "${web_packages[@]}" chromium) ;;
+  *) echo "usage: $0 [build|web|test]" >&2; exit 2 ;;
 esac
 
 missing=()

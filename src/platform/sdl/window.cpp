@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/palette.h"
+#include "platform/letterbox.h"
+#include "platform/palette.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/x11_full_screen.h"
 
@@ -24,7 +24,7 @@ int Window::Open() {
   if (IsOpen()) return 0;
   SDL_Rect desktop{0, 0, screen::kWidth, screen::kHeight};
   SDL_GetDisplayUsableBounds(0, &desktop);
-  const int scale = FittingScale(desktop.w, desktop.h);
+  const int scale = letterbox::FittingScale(desktop.w, desktop.h);
   window_ = SDL_CreateWindow("QUINTAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              screen::kWidth * scale, screen::kHeight * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return -1;
@@ -92,14 +92,15 @@ bool Window::PresentIfChanged() {
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
     const auto row_stride = static_cast<std::size_t>(pitch) / sizeof(std::uint32_t);
-    ToArgb(*pixels_, std::span(static_cast<std::uint32_t*>(texels), row_stride * screen::kHeight),
-           row_stride);
+    palette::ToArgb(*pixels_,
+                    std::span(static_cast<std::uint32_t*>(texels), row_stride * screen::kHeight),
+                    row_stride);
     SDL_UnlockTexture(texture_);
   }
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const Rect box = Letterbox(output_width, output_height);
+  const letterbox::Rect box = letterbox::Letterbox(output_width, output_height);
   const SDL_Rect target{box.x, box.y, box.w, box.h};
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);

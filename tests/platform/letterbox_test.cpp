@@ -1,14 +1,14 @@
+#include "platform/letterbox.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "platform/sdl/letterbox.h"
-
-namespace sdl {
+namespace letterbox {
 void PrintTo(const Rect& r, std::ostream* os) {
   *os << "{" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << "}";
 }
-}  // namespace sdl
+}  // namespace letterbox
 
 namespace {
 
@@ -33,14 +33,14 @@ TEST(FittingScale, IsTheLargestWholeScaleThatFits) {
       {320, 200, 1},
   };
   for (const ScaleCase& c : cases) {
-    EXPECT_EQ(sdl::FittingScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
+    EXPECT_EQ(letterbox::FittingScale(c.width, c.height), c.scale) << c.width << " x " << c.height;
   }
 }
 
 struct BoxCase {
   int width;
   int height;
-  sdl::Rect box;
+  letterbox::Rect box;
 };
 
 TEST(Letterbox, CentresTheScreenWithSquarePixels) {
@@ -58,7 +58,7 @@ TEST(Letterbox, CentresTheScreenWithSquarePixels) {
       {600, 450, {0, 0, 600, 450}},
   };
   for (const BoxCase& c : cases) {
-    EXPECT_EQ(sdl::Letterbox(c.width, c.height), c.box) << c.width << " x " << c.height;
+    EXPECT_EQ(letterbox::Letterbox(c.width, c.height), c.box) << c.width << " x " << c.height;
   }
 }
 

@@ -1,10 +1,10 @@
+#include "platform/palette.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "platform/sdl/palette.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::uint32_t EgaColour(int colour) {
 
 TEST(Palette, IsTheStandardSixteenColours) {
   for (int colour = 0; colour < 16; ++colour) {
-    EXPECT_EQ(sdl::kArgbPalette[colour], EgaColour(colour)) << "colour " << colour;
+    EXPECT_EQ(palette::kArgbPalette[colour], EgaColour(colour)) << "colour " << colour;
   }
 }
 
@@ -40,7 +40,7 @@ class PaletteConversion : public testing::Test {
 
 TEST_F(PaletteConversion, PutsEachPixelInItsColourAtItsPlace) {
   std::vector<std::uint32_t> argb(screen::kWidth * screen::kHeight);
-  sdl::ToArgb(*pixels_, argb, screen::kWidth);
+  palette::ToArgb(*pixels_, argb, screen::kWidth);
   for (int y = 0; y < screen::kHeight; ++y) {
     for (int x = 0; x < screen::kWidth; ++x) {
       ASSERT_EQ(argb[y * screen::kWidth + x], EgaColour(Colour(x, y))) << x << ", " << y;
@@ -52,7 +52,7 @@ TEST_F(PaletteConversion, LeavesTheRowPaddingOfAWiderTextureAlone) {
   constexpr std::size_t kStride = screen::kWidth + 24;
   constexpr std::uint32_t kUntouched = 0x12345678;
   std::vector<std::uint32_t> argb(kStride * screen::kHeight, kUntouched);
-  sdl::ToArgb(*pixels_, argb, kStride);
+  palette::ToArgb(*pixels_, argb, kStride);
   for (std::size_t y = 0; y < screen::kHeight; ++y) {
     for (std::size_t x = 0; x < kStride; ++x) {
       const std::uint32_t expected =
@@ -63,10 +63,27 @@ TEST_F(PaletteConversion, LeavesTheRowPaddingOfAWiderTextureAlone) {
   }
 }
 
+// The canvas reads its image data as bytes: red, green, blue, alpha.
+TEST_F(PaletteConversion, GivesTheCanvasEachPixelAsRedGreenBlueAlphaBytes) {
+  std::vector<std::uint32_t> rgba(screen::kWidth * screen::kHeight);
+  palette::ToRgba(*pixels_, rgba);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(rgba.data());
+  for (int y = 0; y < screen::kHeight; ++y) {
+    for (int x = 0; x < screen::kWidth; ++x) {
+      const std::uint32_t argb = EgaColour(Colour(x, y));
+      const std::uint8_t* pixel = bytes + 4 * (y * screen::kWidth + x);
+      ASSERT_EQ(pixel[0], (argb >> 16) & 0xFF) << "red at " << x << ", " << y;
+      ASSERT_EQ(pixel[1], (argb >> 8) & 0xFF) << "green at " << x << ", " << y;
+      ASSERT_EQ(pixel[2], argb & 0xFF) << "blue at " << x << ", " << y;
+      ASSERT_EQ(pixel[3], 0xFF) << "alpha at " << x << ", " << y;
+    }
+  }
+}
+
 TEST_F(PaletteConversion, KeepsAStrayColourNumberInsideThePalette) {
   (*pixels_)[0] = 0x1C;
   std::vector<std::uint32_t> argb(screen::kWidth * screen::kHeight);
-  sdl::ToArgb(*pixels_, argb, screen::kWidth);
+  palette::ToArgb(*pixels_, argb, screen::kWidth);
   EXPECT_EQ(argb[0], EgaColour(0x0C));
 }
 

@@ -1,13 +1,13 @@
-// Where the 640 x 480 screen goes in the window: square pixels, an integer scale whenever the
-// window is at least the screen's size, black bars around it. Pure, so the tests see the same
-// arithmetic as the window.
+// Where the 640 x 480 screen goes in the window or the page: square pixels, an integer scale
+// whenever the area is at least the screen's size, black bars around it. Pure, so the tests see
+// the same arithmetic as the window and the page.
 #pragma once
 
 #include <algorithm>
 
 #include "platform/screen.h"
 
-namespace sdl {
+namespace letterbox {
 
 struct Rect {
   int x = 0;
@@ -42,4 +42,4 @@ inline Rect Letterbox(int output_width, int output_height) {
   return r;
 }
 
-}  // namespace sdl
+}  // namespace letterbox

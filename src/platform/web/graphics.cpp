@@ -1,0 +1,69 @@
+#include "platform/graphics.h"
+
+#include <array>
+#include <string>
+#include <utility>
+
+#include "platform/screen.h"
+#include "platform/term/console_session.h"
+#include "platform/web/page.h"
+
+namespace {
+
+constexpr int kNotRegistered = -3;
+
+struct GraphicsState {
+  int result = 0;
+  bool registered = false;
+  bool open = false;
+  std::string message;  // the text of the last failure
+};
+
+GraphicsState& TheGraphics() {
+  static GraphicsState graphics;
+  return graphics;
+}
+
+}  // namespace
+
+namespace graphics {
+
+int RegisterDriver() {
+  GraphicsState& g = TheGraphics();
+  std::array<char, 256> message{};
+  g.result = quintar_page_screen_available(message.data(), message.size());
+  g.registered = g.result == 0;
+  if (!g.registered) g.message = message.data();
+  return g.result;
+}
+
+void Open() {
+  screen::Reset();
+  GraphicsState& g = TheGraphics();
+  if (!g.registered) {
+    g.result = kNotRegistered;
+    g.message = "The display driver is not registered";
+    return;
+  }
+  quintar_page_show_screen(1);
+  g.open = true;
+}
+
+int Result() {
+  return std::exchange(TheGraphics().result, 0);
+}
+
+std::string ErrorMessage(int code) {
+  if (code == 0) return "No error";
+  return TheGraphics().message;
+}
+
+void Close() {
+  GraphicsState& g = TheGraphics();
+  if (!g.open) return;
+  quintar_page_show_screen(0);
+  g.open = false;
+  console_session::FreshLine();
+}
+
+}  // namespace graphics

@@ -1,0 +1,33 @@
+// What the page offers the game: its terminal, its canvas, its sound, its storage and its event
+// loop. Implemented in JavaScript (page_services.js); every call runs on the page's one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// The page's terminal shows these bytes, as a real terminal would.
+void quintar_page_write(const char* bytes, std::size_t length);
+
+// The canvas appears (1) or goes away (0), and takes or gives back the keyboard focus.
+void quintar_page_show_screen(int shown);
+// 0 when the page can draw the screen, else a negative code with its message in `message`.
+int quintar_page_screen_available(char* message, std::size_t capacity);
+
+// The speaker sounds `hertz` (0: silence) from the moment `at_milliseconds` of the page's clock.
+void quintar_page_tone(int hertz, double at_milliseconds);
+
+// The high-score file between the page's storage and the game's files.
+void quintar_page_load_file(const char* name);
+void quintar_page_store_file(const char* name);
+
+// The game yields to the browser until the page's clock reaches `deadline_milliseconds`, or
+// until the page wakes it (a quit). Asynchronous: the game's stack is kept meanwhile.
+void quintar_page_sleep_until(double deadline_milliseconds);
+// The game yields to the browser until a key arrives or the page wakes it.
+void quintar_page_wait_for_key();
+
+// The run is over, with this exit code: the page says so and offers another one.
+void quintar_page_run_ended(int exit_code);
+}

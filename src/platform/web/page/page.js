@@ -1,0 +1,253 @@
+// The page around the game: its terminal, its screen, its keys, its sound and its storage. The
+// game (quintar.js) calls in through Module.quintarPage; see src/platform/web/page.h.
+'use strict';
+
+(function () {
+  const kWidth = 640;
+  const kHeight = 480;
+
+  const terminal = new Terminal({
+    cols: 80,
+    rows: 25,
+    // The terminal stands in for the tty too, which starts each line end at the left margin.
+    convertEol: true,
+    scrollback: 1000,
+    fontFamily: 'monospace',
+    fontSize: 15,
+  });
+  terminal.open(document.getElementById('terminal'));
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const picture = context ? context.createImageData(kWidth, kHeight) : null;
+  const status = document.getElementById('status');
+  const again = document.getElementById('again');
+
+  // The game's one pending wait: a pause (until a deadline) or a key read. Waking it gives the
+  // game the thread back.
+  let waiting = null;
+  let timer = 0;
+  let ended = false;
+
+  function wakeGame() {
+    const wait = waiting;
+    if (wait === null) return;
+    waiting = null;
+    clearTimeout(timer);
+    wait.wakeUp();
+  }
+
+  function keyArrived() {
+    sound.start();
+    if (waiting !== null && waiting.forKey) wakeGame();
+  }
+
+  // The speaker: one square-wave oscillator behind a gain that fades each change in and out
+  // over a millisecond, as the desktop's speaker does. Tones play a little later than the game
+  // made them, each at its own moment, so that each keeps its length.
+  const sound = {
+    kLevel: 6000 / 32767,
+    kRamp: 0.001,
+    kDelay: 0.03,
+    context: null,
+    sounding: 0,
+    start() {
+      if (this.context !== null || typeof AudioContext === 'undefined') return;
+      try {
+        this.context = new AudioContext();
+        this.oscillator = this.context.createOscillator();
+        this.oscillator.type = 'square';
+        this.gain = this.context.createGain();
+        this.gain.gain.value = 0;
+        this.oscillator.connect(this.gain).connect(this.context.destination);
+        this.oscillator.start();
+        this.context.resume();
+      } catch (e) {
+        this.context = null;  // no sound at all: the game plays silent
+      }
+    },
+    // The audio clock's time of a moment of the page's clock (milliseconds).
+    audioTime(atMilliseconds) {
+      const stamp = this.context.getOutputTimestamp ? this.context.getOutputTimestamp() : {};
+      const contextTime = stamp.contextTime || this.context.currentTime;
+      const pageTime = stamp.performanceTime || performance.now();
+      return contextTime + (atMilliseconds - pageTime) / 1000 + this.kDelay;
+    },
+    change(hertz, atMilliseconds) {
+      if (this.context === null || this.context.state !== 'running') return;
+      if (hertz === this.sounding) return;
+      let when = Math.max(this.audioTime(atMilliseconds), this.context.currentTime);
+      const gain = this.gain.gain;
+      if (this.sounding !== 0) {
+        gain.setValueAtTime(this.kLevel, when);
+        when += this.kRamp;
+        gain.linearRampToValueAtTime(0, when);
+      }
+      this.sounding = hertz;
+      if (hertz === 0) return;
+      this.oscillator.frequency.setValueAtTime(Math.min(hertz, this.context.sampleRate / 2), when);
+      gain.setValueAtTime(0, when);
+      gain.linearRampToValueAtTime(this.kLevel, when + this.kRamp);
+    },
+  };
+
+  let screenShown = false;
+
+  function fitScreen() {
+    if (!screenShown || !Module._quintar_screen_shown_width) return;
+    const scale = window.devicePixelRatio || 1;
+    const shown = Module._quintar_screen_shown_width(
+        Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
+    canvas.style.width = shown / scale + 'px';
+    canvas.style.height = (shown * kHeight / kWidth) / scale + 'px';
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function () {});
+    }
+  }
+
+  // The screen is presented when the browser paints, and only when it changed.
+  function present() {
+    if (screenShown && picture !== null && Module._quintar_screen_picture) {
+      const pixels = Module._quintar_screen_picture();
+      if (pixels !== 0) {
+        picture.data.set(Module.HEAPU8.subarray(pixels, pixels + kWidth * kHeight * 4));
+        context.putImageData(picture, 0, 0);
+      }
+    }
+    requestAnimationFrame(present);
+  }
+  requestAnimationFrame(present);
+
+  const encoder = new TextEncoder();
+  terminal.onData(function (data) {
+    if (!Module._quintar_terminal_input) return;
+    const bytes = encoder.encode(data);
+    const buffer = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, buffer);
+    Module._quintar_terminal_input(buffer, bytes.length);
+    Module._free(buffer);
+    keyArrived();
+  });
+
+  let keyName = 0;  // a buffer in the game's memory for the name of a pressed key
+  canvas.addEventListener('keydown', function (event) {
+    if (!Module._quintar_canvas_key) return;
+    if (keyName === 0) keyName = Module._malloc(64);
+    Module.stringToUTF8(event.key, keyName, 64);
+    const characters = Array.from(event.key);
+    const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
+    const taken = Module._quintar_canvas_key(keyName, character, event.altKey ? 1 : 0,
+                                             event.ctrlKey ? 1 : 0, event.metaKey ? 1 : 0);
+    if (taken === 0) return;
+    event.preventDefault();
+    if (taken === 2) {
+      if (!event.repeat) toggleFullScreen();
+      return;
+    }
+    keyArrived();
+  });
+  canvas.addEventListener('pointerdown', function () { canvas.focus(); });
+
+  document.getElementById('full-screen').addEventListener('click', function () {
+    toggleFullScreen();
+    canvas.focus();
+  });
+  document.addEventListener('fullscreenchange', fitScreen);
+  window.addEventListener('resize', fitScreen);
+  again.addEventListener('click', function () { location.reload(); });
+
+  // Closing or reloading the tab is the browser's way to quit: the game leaves as after a quit
+  // request on the desktop and saves the high scores, before the page goes.
+  window.addEventListener('pagehide', function () {
+    if (ended || !Module._quintar_quit) return;
+    Module._quintar_quit();
+    wakeGame();
+  });
+
+  function endRun(message) {
+    ended = true;
+    screenShown = false;
+    stage.hidden = true;
+    status.textContent = message;
+    again.hidden = false;
+    again.focus();
+  }
+
+  const page = {
+    write(bytes) {
+      terminal.write(bytes);
+    },
+    showScreen(shown) {
+      screenShown = shown;
+      stage.hidden = !shown;
+      if (shown) {
+        window.scrollTo(0, 0);
+        fitScreen();
+        canvas.focus();
+      } else {
+        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
+        terminal.focus();
+      }
+    },
+    screenFailure() {
+      return context ? '' : 'This browser cannot draw the screen';
+    },
+    tone(hertz, atMilliseconds) {
+      sound.change(hertz, atMilliseconds);
+    },
+    loadStored(name) {
+      try {
+        const stored = localStorage.getItem(name);
+        if (stored === null) return null;
+        return Uint8Array.from(atob(stored), function (c) { return c.charCodeAt(0); });
+      } catch (e) {
+        return null;  // no storage, or not ours to read: as a missing file
+      }
+    },
+    store(name, bytes) {
+      try {
+        localStorage.setItem(name, btoa(String.fromCharCode.apply(null, bytes)));
+      } catch (e) {
+        status.textContent = 'The high scores could not be kept in this browser.';
+      }
+    },
+    sleepUntil(deadline, wakeUp) {
+      waiting = {wakeUp: wakeUp, forKey: false};
+      timer = setTimeout(wakeGame, Math.max(0, deadline - performance.now()));
+    },
+    waitForKey(wakeUp) {
+      waiting = {wakeUp: wakeUp, forKey: true};
+    },
+    runEnded(exitCode) {
+      endRun(exitCode === 0 ? 'The game has ended.'
+                            : 'The game has ended (exit code ' + exitCode + ').');
+    },
+  };
+
+  window.Module = {
+    quintarPage: page,
+    onRuntimeInitialized() {
+      const theme = {background: '#000000', foreground: '#aaaaaa'};
+      const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
+      for (let ansi = 0; ansi < 16; ++ansi) {
+        const colour = Module._quintar_terminal_colour(ansi);
+        const name = ansi < 8 ? names[ansi]
+                              : 'bright' + names[ansi - 8][0].toUpperCase() + names[ansi - 8].slice(1);
+        theme[name] = '#' + colour.toString(16).padStart(6, '0');
+      }
+      terminal.options.theme = theme;
+      terminal.focus();
+    },
+    onAbort(what) {
+      endRun('The game stopped: ' + what);
+    },
+    print(text) { console.log(text); },
+    printErr(text) { console.warn(text); },
+  };
+})();

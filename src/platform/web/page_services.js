@@ -1,0 +1,57 @@
+// The page's side of the platform calls in page.h. The page itself (page/page.js) provides
+// Module.quintarPage before the game starts.
+mergeInto(LibraryManager.library, {
+  quintar_page_write: function (bytes, length) {
+    Module.quintarPage.write(HEAPU8.slice(bytes, bytes + length));
+  },
+
+  quintar_page_show_screen: function (shown) {
+    Module.quintarPage.showScreen(shown !== 0);
+  },
+
+  quintar_page_screen_available: function (message, capacity) {
+    const failure = Module.quintarPage.screenFailure();
+    if (failure === '') return 0;
+    stringToUTF8(failure, message, capacity);
+    return -2;
+  },
+
+  quintar_page_tone: function (hertz, atMilliseconds) {
+    Module.quintarPage.tone(hertz, atMilliseconds);
+  },
+
+  quintar_page_load_file__deps: ['$FS'],
+  quintar_page_load_file: function (name) {
+    const path = UTF8ToString(name);
+    const bytes = Module.quintarPage.loadStored(path);
+    if (bytes !== null) FS.writeFile(path, bytes);
+  },
+
+  quintar_page_store_file__deps: ['$FS'],
+  quintar_page_store_file: function (name) {
+    const path = UTF8ToString(name);
+    let bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return;  // never written nor loaded: nothing to keep
+    }
+    Module.quintarPage.store(path, bytes);
+  },
+
+  quintar_page_sleep_until: function (deadlineMilliseconds) {
+    Asyncify.handleSleep(function (wakeUp) {
+      Module.quintarPage.sleepUntil(deadlineMilliseconds, wakeUp);
+    });
+  },
+
+  quintar_page_wait_for_key: function () {
+    Asyncify.handleSleep(function (wakeUp) {
+      Module.quintarPage.waitForKey(wakeUp);
+    });
+  },
+
+  quintar_page_run_ended: function (exitCode) {
+    Module.quintarPage.runEnded(exitCode);
+  },
+});

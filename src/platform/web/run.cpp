@@ -1,0 +1,40 @@
+#include "platform/run.h"
+
+#include <emscripten.h>
+
+#include "platform/process.h"
+#include "platform/quit.h"
+#include "platform/term/console_session.h"
+#include "platform/web/page.h"
+
+namespace {
+
+// The game's files live in memory while the page is open; the high-score file is kept in the
+// page's storage between visits.
+constexpr char kHighScoreFile[] = "QUINTAR.HIS";
+
+}  // namespace
+
+extern "C" {
+
+// The page is going away (closed, reloaded, left): as after a quit request on the desktop, the
+// game ends at its next pause or key read and saves the high scores.
+EMSCRIPTEN_KEEPALIVE void quintar_quit() {
+  quit::Request();
+}
+}
+
+namespace platform {
+
+// The game runs on the page's one thread; its pauses and key reads give the thread back to the
+// browser until they are over.
+int Run(GameEntry game) {
+  quintar_page_load_file(kHighScoreFile);
+  const int code = process::RunToExitCode(game);
+  console_session::Leave();
+  quintar_page_store_file(kHighScoreFile);
+  quintar_page_run_ended(code);
+  return code;
+}
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+// The page's presenter: at every frame the browser paints, it asks whether the screen changed,
+// and takes its picture in the canvas's colours when it did.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/letterbox.h"
+#include "platform/palette.h"
+#include "platform/screen.h"
+
+namespace {
+
+struct Presenter {
+  std::uint64_t seen = 0;
+  screen::Pixels pixels{};
+  std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(screen::kWidth * screen::kHeight);
+};
+
+Presenter& ThePresenter() {
+  static Presenter& presenter = *new Presenter;
+  return presenter;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The screen's picture as image data (640 x 480 x 4 bytes) when it changed since the last call,
+// else null.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* quintar_screen_picture() {
+  Presenter& p = ThePresenter();
+  if (!screen::CopyIfChanged(p.seen, p.pixels)) return nullptr;
+  palette::ToRgba(p.pixels, p.rgba);
+  return p.rgba.data();
+}
+
+// How wide the screen is shown in an area of this many device pixels: a whole multiple of 640
+// whenever the area is large enough.
+EMSCRIPTEN_KEEPALIVE int quintar_screen_shown_width(int area_width, int area_height) {
+  return letterbox::Letterbox(area_width, area_height).w;
+}
+}
