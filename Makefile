@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build web serve test deps web-deps test-deps bench fuzz format format-check clean
+.PHONY: run build package web serve test deps package-deps web-deps test-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -24,6 +24,11 @@ serve: web
 # The page's terminal and the browser tests' driver, exactly as package-lock.json pins them.
 node_modules/.package-lock.json: package.json package-lock.json
 	npm ci --ignore-scripts --no-audit --no-fund
+
+# The Debian package of the release build: build/package/quintar_<version>_<arch>.deb.
+package: package-deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target package
 
 test: test-deps format-check
 	cmake --preset asan
@@ -55,6 +60,9 @@ deps:
 
 web-deps:
 	./scripts/install-deps.sh web
+
+package-deps:
+	./scripts/install-deps.sh package
 
 test-deps:
 	./scripts/install-deps.sh test

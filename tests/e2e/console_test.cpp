@@ -10,25 +10,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kGreeting =
-    "                                  Hello!\n"
-    "\n"
-    "               I'm QUINTAR, a game for very smart people.\n"
-    "\n"
-    "\n"
-    "\n"
-    "          You can use ARROW-keys, '7', '8', '9', SPACE (and ESC).\n"
-    "\n"
-    "\n"
-    "\n"
-    "\n"
-    "                  Loading, loading, loading ... DONE\n"
-    "\n"
-    "\n"
-    "\n"
-    "                     WHAT'S YOUR LEVEL ? (1-9) >";
-static_assert(std::string_view(kGreeting).ends_with(kLevelPromptLine));
-
 std::string TableLines(const Table& table) {
   std::string lines;
   for (const Entry& entry : table) lines += entry.name + "  " + std::to_string(entry.score) + "\n";

@@ -152,7 +152,7 @@ GameProcess::GameProcess(const LaunchOptions& options) {
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  std::string binary = QUINTAR_BINARY;
+  std::string binary = options.binary;
   char* argv[] = {binary.data(), nullptr};
   rlimit file_size{};
   if (options.file_size_limit) {

@@ -54,6 +54,7 @@ Session::Session(const SessionOptions& options) {
 void Session::Launch(const SessionOptions& options) {
   game_.reset();
   LaunchOptions launch;
+  launch.binary = options.binary;
   launch.working_directory = directory_.Path().string();
   launch.environment["DISPLAY"] = display_->Name();
   if (options.audio == Audio::kDiskFile) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "frame.h"
 #include "game_process.h"
@@ -23,6 +24,7 @@ namespace e2e {
 enum class Audio { kDiskFile, kMachineDefault, kNone };
 
 struct SessionOptions {
+  std::string binary = QUINTAR_BINARY;
   std::optional<Bytes> high_scores;  // written to QUINTAR.HIS before the start
   Audio audio = Audio::kDiskFile;
   std::optional<long> file_size_limit;
@@ -43,6 +45,25 @@ inline SessionOptions WithFile(Bytes high_scores) {
 // The texts of the program, as the player reads them.
 inline constexpr const char* kLevelPrompt = "WHAT'S YOUR LEVEL ? (1-9) >";
 inline constexpr const char* kLevelPromptLine = "                     WHAT'S YOUR LEVEL ? (1-9) >";
+// The terminal from the start to the first level prompt: the greeting and the speed measurement.
+inline constexpr const char* kGreeting =
+    "                                  Hello!\n"
+    "\n"
+    "               I'm QUINTAR, a game for very smart people.\n"
+    "\n"
+    "\n"
+    "\n"
+    "          You can use ARROW-keys, '7', '8', '9', SPACE (and ESC).\n"
+    "\n"
+    "\n"
+    "\n"
+    "\n"
+    "                  Loading, loading, loading ... DONE\n"
+    "\n"
+    "\n"
+    "\n"
+    "                     WHAT'S YOUR LEVEL ? (1-9) >";
+static_assert(std::string_view(kGreeting).ends_with(kLevelPromptLine));
 inline constexpr const char* kClosingPrompt = "  PRESS ENTER ";
 inline constexpr const char* kSaveRetryPrompt = "Could not save highscores!!   Try again (Y/N) >";
 
