@@ -49,6 +49,8 @@ bench: test-deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/quintar_bench
+	# The same pauses and play with pauses that spin, as they once did, for comparison.
+	./build/bench/bench/quintar_bench_busy_loop
 
 fuzz: test-deps
 	cmake --preset fuzz

@@ -1,53 +1,23 @@
 // How long the game's pauses really last against their nominal length (the factor times one unit
-// of 2.79 ms), and how much the speed measurement varies from one start to the next, also when
-// the processor idled before the start.
+// of 2.79 ms), on an idle machine and with every core kept busy by other processes started after
+// the speed measurement; how soon a quit ends a long pause; and how much the speed measurement
+// varies from one start to the next, also when the processor idled before the start.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <numeric>
 #include <thread>
 #include <vector>
 
-#include "game/calibrate_speed.h"
+#include "bench_support.h"
 #include "game/delay.h"
 #include "game_state.h"
-#include "platform/timer.h"
+#include "platform/quit.h"
 
 namespace {
-
-constexpr double kNominalUnitMilliseconds = 2.79;
-
-// The speed measurement writes its "Loading" line to the console; it stays out of the report.
-class QuietConsole {
- public:
-  QuietConsole() : saved_(dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    close(null);
-  }
-  ~QuietConsole() {
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-  QuietConsole(const QuietConsole&) = delete;
-  QuietConsole& operator=(const QuietConsole&) = delete;
-
- private:
-  int saved_;
-};
-
-std::int32_t MeasureSpeed() {
-  QuietConsole quiet;
-  CalibrateSpeed();
-  return Game.CalibrationUnits;
-}
 
 // An idle processor, as while the player reads the greeting or thinks about the level.
 void IdleFor(benchmark::State& state, std::int64_t milliseconds) {
@@ -62,7 +32,7 @@ void BM_CalibrationUnitsSpread(benchmark::State& state) {
   std::vector<double> units;
   for (auto _ : state) {
     IdleFor(state, state.range(0));
-    units.push_back(MeasureSpeed());
+    units.push_back(bench::MeasureSpeed());
   }
   const auto [low, high] = std::minmax_element(units.begin(), units.end());
   const double mean =
@@ -79,70 +49,60 @@ BENCHMARK(BM_CalibrationUnitsSpread)
     ->Iterations(12)
     ->Unit(benchmark::kMillisecond);
 
-// One start's measurement, taken after an idle second, as every pause of a game uses it.
-std::int32_t CalibrationUnitsOfThisStart() {
-  static const std::int32_t units = [] {
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    return MeasureSpeed();
-  }();
-  return units;
-}
-
-// Arguments: the pause's factor, and milliseconds of idling before each pause.
+// Arguments: the pause's factor, and whether every core is kept busy meanwhile.
 void BM_Pause(benchmark::State& state) {
-  Game.CalibrationUnits = CalibrationUnitsOfThisStart();
+  bench::CalibrationUnitsOfThisStart();
   const auto factor = static_cast<std::int32_t>(state.range(0));
-  const double nominal = factor * kNominalUnitMilliseconds;
+  std::unique_ptr<bench::BusyCores> load;
+  if (state.range(1) != 0) load = std::make_unique<bench::BusyCores>();
   std::vector<double> lengths;
   for (auto _ : state) {
-    IdleFor(state, state.range(1));
-    const std::int64_t start = timer::MonotonicMicroseconds();
+    const double start = bench::WallSeconds();
     Delay(Game.CalibrationUnits * factor);
-    lengths.push_back(static_cast<double>(timer::MonotonicMicroseconds() - start) / 1000);
+    lengths.push_back((bench::WallSeconds() - start) * 1000);
   }
-  const double mean =
-      std::accumulate(lengths.begin(), lengths.end(), 0.0) / static_cast<double>(lengths.size());
-  double worst = 0;
-  for (const double length : lengths) worst = std::max(worst, std::abs(length / nominal - 1));
+  const double nominal = factor * bench::kNominalUnitMilliseconds;
+  const bench::Errors errors = bench::ErrorsAgainst(lengths, nominal);
   state.counters["units"] = Game.CalibrationUnits;
   state.counters["nominal_ms"] = nominal;
-  state.counters["measured_ms"] = mean;
-  state.counters["error_pct"] = 100 * (mean / nominal - 1);
-  state.counters["worst_pct"] = 100 * worst;
+  state.counters["median_err_pct"] = errors.median_pct;
+  state.counters["worst_err_pct"] = errors.worst_pct;
 }
+// Every pause of the game by its factor: 1 the silence after the row-clear tone, 3 the thump,
+// the row-clear tone and the fastest fall step, 12 before the jingle, 33 a fall step at level 9,
+// 50 a jingle tone, 90 the opening pause, 273 a fall step at level 1. Twenty of each.
+BENCHMARK(BM_Pause)
+    ->ArgNames({"factor", "busy_cores"})
+    ->ArgsProduct({{1, 3, 12, 33, 50, 90, 273}, {0, 1}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
-// Every class of pause: the factor, and enough repetitions for about two seconds of pausing.
-void PauseClass(benchmark::internal::Benchmark* b, std::int64_t factor, std::int64_t idle_ms) {
-  const auto repetitions = std::max<std::int64_t>(
-      5,
-      static_cast<std::int64_t>(2000 / (static_cast<double>(factor) * kNominalUnitMilliseconds)));
-  b->Args({factor, idle_ms})->ArgNames({"factor", "idle_ms"})->Iterations(repetitions);
+// From a quit request (the window closed, Ctrl+C) in the middle of a level-1 fall step to the
+// end of that pause.
+void BM_QuitDuringAPause(benchmark::State& state) {
+  bench::CalibrationUnitsOfThisStart();
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    double requested = 0;
+    std::thread closer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      requested = bench::WallSeconds();
+      quit::Request();
+    });
+    double ended = 0;
+    try {
+      Delay(Game.CalibrationUnits * 273);
+    } catch (const quit::QuitRequest&) {
+      ended = bench::WallSeconds();
+    }
+    closer.join();
+    quit::Reset();
+    latencies.push_back(ended > 0 ? (ended - requested) * 1000 : 1e9);
+  }
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2];
+  state.counters["worst_ms"] = latencies.back();
 }
-
-BENCHMARK(BM_Pause)
-    ->Name("BM_Pause/silence_after_row_clear")
-    ->Apply([](auto* b) { PauseClass(b, 1, 0); }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pause)
-    ->Name("BM_Pause/thump_row_clear_tone_fastest_fall_step")
-    ->Apply([](auto* b) { PauseClass(b, 3, 0); }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pause)
-    ->Name("BM_Pause/before_the_jingle")
-    ->Apply([](auto* b) { PauseClass(b, 12, 0); }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pause)
-    ->Name("BM_Pause/fall_step_level_9")
-    ->Apply([](auto* b) { PauseClass(b, 33, 0); }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pause)->Name("BM_Pause/jingle_tone")->Apply([](auto* b) {
-                                                   PauseClass(b, 50, 0);
-                                                 }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pause)->Name("BM_Pause/opening")->Apply([](auto* b) {
-                                               PauseClass(b, 90, 0);
-                                             }) -> Unit(benchmark::kMillisecond);
-// The opening pause follows a prompt, during which the processor idles.
-BENCHMARK(BM_Pause)
-    ->Name("BM_Pause/opening_after_idle")
-    ->Apply([](auto* b) { PauseClass(b, 90, 1000); }) -> Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pause)
-    ->Name("BM_Pause/fall_step_level_1")
-    ->Apply([](auto* b) { PauseClass(b, 273, 0); }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuitDuringAPause)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

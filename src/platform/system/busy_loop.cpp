@@ -9,8 +9,9 @@ void Run(std::int32_t passes, std::uint16_t inner) {
   // Each iteration multiplies a running product twice by a one the compiler cannot see, and the
   // product passes through empty instructions it cannot see into: no iteration can be removed,
   // merged or shortened. The product carries from pass to pass, so the cost of ending a pass
-  // overlaps with the chain, and an iteration lasts as long in the 300-iteration passes of a
-  // pause as in the 2000-iteration passes of the speed measurement.
+  // overlaps with the chain, and an iteration lasts as long in the 300-iteration passes a pause
+  // is counted in as in the 2000-iteration passes of the speed measurement: the time a pause
+  // waits for is the time its passes would have run here.
   std::uint32_t one = 1;
   asm("" : "+r"(one));
   std::uint32_t product = 1;

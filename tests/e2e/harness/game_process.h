@@ -64,6 +64,8 @@ class GameProcess {
 
   // Resident memory of the program in KiB, from /proc.
   long ResidentKilobytes() const;
+  // Processor time the program has used so far, all its threads, user and system, from /proc.
+  double CpuSeconds() const;
 
   void Kill();
 
