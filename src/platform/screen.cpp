@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -21,6 +22,7 @@ struct State {
   int pen_x = 0;
   int pen_y = 0;
   Counts counts;
+  std::array<PenMove, kPenMovesKept> pen_moves{};  // a ring, written at counts.moves
   std::atomic<std::uint64_t> changes{0};
 };
 
@@ -102,6 +104,7 @@ void MoveTo(int x, int y) {
   std::lock_guard lock(s.mutex);
   s.pen_x = x;
   s.pen_y = y;
+  s.pen_moves[s.counts.moves % kPenMovesKept] = {x, y, s.colour};
   ++s.counts.moves;
 }
 
@@ -167,6 +170,17 @@ Counts OperationCounts() {
   State& s = TheScreen();
   std::lock_guard lock(s.mutex);
   return s.counts;
+}
+
+std::vector<PenMove> RecentPenMoves() {
+  State& s = TheScreen();
+  std::lock_guard lock(s.mutex);
+  const std::uint64_t kept = std::min<std::uint64_t>(s.counts.moves, kPenMovesKept);
+  std::vector<PenMove> moves;
+  for (std::uint64_t i = s.counts.moves - kept; i < s.counts.moves; ++i) {
+    moves.push_back(s.pen_moves[i % kPenMovesKept]);
+  }
+  return moves;
 }
 
 std::uint64_t ChangeCount() {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace screen {
 
@@ -54,6 +56,18 @@ struct Counts {
   std::uint64_t reads = 0;
 };
 Counts OperationCounts();
+
+// The last pen moves since the last Reset, oldest first, each with the colour then selected: a
+// glyph begins with one pen move, so tests can follow the order in which cells are drawn and
+// erased. Only the last kPenMovesKept are kept.
+struct PenMove {
+  int x = 0;
+  int y = 0;
+  int colour = 0;
+  friend bool operator==(const PenMove&, const PenMove&) = default;
+};
+inline constexpr std::size_t kPenMovesKept = 16;
+std::vector<PenMove> RecentPenMoves();
 
 // A number that grows with every change of the pixels.
 std::uint64_t ChangeCount();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "board_fixture.h"
 #include "falling_piece.h"
 #include "game_state.h"
+#include "pictures.h"
 #include "platform/screen.h"
 
 namespace {
@@ -155,6 +158,52 @@ TEST_F(MovesTest, StepErasesWhatItLeavesAndDrawsWhatItNewlyCoversInTenGlyphs) {
       EXPECT_EQ(GlyphDrawings() - drawings, 10u);
       EXPECT_EQ(Snapshot(), expected);
       EXPECT_EQ(Current(), to);
+    }
+  }
+}
+
+// The ten glyphs of a step in their groups: the vacated cells erased, the newly covered ones
+// drawn, and the rest of the ten spent erasing the PadCell, where nothing shows.
+TEST_F(MovesTest, StepErasesThenDrawsThenSpendsTheRestOnThePadCell) {
+  const screen::PenMove pad{e2e::CellOriginX(kPadCellColumn), e2e::CellOriginY(kPadCellRow), 0};
+  const auto origin = [](Square square, int colour) {
+    return screen::PenMove{e2e::CellOriginX(square.column), e2e::CellOriginY(square.row), colour};
+  };
+  for (const Move move : kAllMoves) {
+    for (const std::int16_t state : kAllStates) {
+      if (move == Move::kTurn && state == 2) continue;
+      SCOPED_TRACE(testing::Message() << Name(move) << " of state " << state);
+      const Piece from = At(state, 5, 10);
+      const Piece to = Target(move, from);
+      const std::vector<Square> before = SquaresOf(from.state, from.column, from.row);
+      const std::vector<Square> after = SquaresOf(to.state, to.column, to.row);
+      std::vector<screen::PenMove> vacated;
+      for (const Square square : before) {
+        if (!Contains(after, square)) vacated.push_back(origin(square, 0));
+      }
+      std::vector<screen::PenMove> covered;
+      for (const Square square : after) {
+        if (!Contains(before, square)) covered.push_back(origin(square, Game.PieceColours[state]));
+      }
+
+      screen::Clear();
+      PutPiece(state, 5, 10);
+      Make(move);
+      const std::vector<screen::PenMove> all = screen::RecentPenMoves();
+      ASSERT_GE(all.size(), 10u);
+      std::vector<screen::PenMove> step(all.end() - 10, all.end());
+      const auto n = static_cast<std::ptrdiff_t>(vacated.size());
+      const auto by_place = [](const screen::PenMove& a, const screen::PenMove& b) {
+        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+      };
+      std::sort(step.begin(), step.begin() + n, by_place);
+      std::sort(step.begin() + n, step.begin() + 2 * n, by_place);
+      std::sort(vacated.begin(), vacated.end(), by_place);
+      std::sort(covered.begin(), covered.end(), by_place);
+      EXPECT_EQ(std::vector<screen::PenMove>(step.begin(), step.begin() + n), vacated);
+      EXPECT_EQ(std::vector<screen::PenMove>(step.begin() + n, step.begin() + 2 * n), covered);
+      EXPECT_EQ(std::vector<screen::PenMove>(step.begin() + 2 * n, step.end()),
+                std::vector<screen::PenMove>(static_cast<std::size_t>(10 - 2 * n), pad));
     }
   }
 }

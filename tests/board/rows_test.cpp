@@ -162,6 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{2, 9}, {6, 3}, {1, 1}},
                   24 * 25 / 2,
                   {{1, 1}}},
+        // Every cell of rows 2 to 22 at level 9: the last of the 231 costs 2079, and 241164 in
+        // all; the cells of rows 0 and 1 stay.
+        SweepCase{"EveryCellUpToRowTwoAtLevelNine",
+                  9,
+                  22,
+                  {22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2},
+                  {{0, 0}, {10, 1}},
+                  9 * 231 * 232 / 2,
+                  {{0, 0}, {10, 1}}},
         // The flat bar never left row 2.
         SweepCase{"RowTwoUnderAFlatBarAlone", 1, 2, {2}, {{0, 0}, {10, 1}}, 66, {{0, 0}, {10, 1}}}),
     CaseName{});
@@ -244,6 +253,17 @@ screen::Pixels ScreenWithScore(const std::string& text) {
   const screen::Pixels pixels = Snapshot();
   screen::Clear();
   return pixels;
+}
+
+// The number shown is the score with the sweep's pay: the redraw comes after the sweep.
+TEST_F(RowsTest, ScoreShownAfterAClearingIncludesThePay) {
+  const screen::Pixels expected = ScreenWithScore("166");
+  Game.Score = 100;
+  Game.PieceBottom = 22;
+  FillRow(22);
+  ClearCompletedRows();
+  EXPECT_EQ(Game.ScoreText.View(), "166");
+  EXPECT_EQ(Snapshot(), expected) << "the well swept empty and 166 at the score's place";
 }
 
 TEST_F(RowsTest, ScoreRedrawBlackensTheOldNumberFirst) {

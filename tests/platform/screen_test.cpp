@@ -130,6 +130,19 @@ TEST_F(ScreenTest, DrawingOffTheScreenIsClippedAndReadsGiveZero) {
   EXPECT_EQ(screen::Pixel(0, 480), 0);
 }
 
+TEST_F(ScreenTest, RecentPenMovesKeepTheLastSixteenInOrderWithTheirColours) {
+  EXPECT_TRUE(screen::RecentPenMoves().empty());
+  for (int i = 0; i < 20; ++i) {
+    screen::SetColour(i % 16);
+    screen::MoveTo(i, 2 * i);
+  }
+  std::vector<screen::PenMove> expected;
+  for (int i = 4; i < 20; ++i) expected.push_back({i, 2 * i, i % 16});
+  EXPECT_EQ(screen::RecentPenMoves(), expected);
+  screen::Reset();
+  EXPECT_TRUE(screen::RecentPenMoves().empty());
+}
+
 TEST_F(ScreenTest, TextDrawsTheFontBitsMagnifiedTwice) {
   const std::string text = "Q\x84_";
   screen::SetTextScale(2);
