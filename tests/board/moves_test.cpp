@@ -132,9 +132,31 @@ TEST_F(MovesTest, BoundsDecideOnThePositionAtEntry) {
   }
 }
 
+screen::PenMove GlyphAt(Square square, int colour) {
+  return {e2e::CellOriginX(square.column), e2e::CellOriginY(square.row), colour};
+}
+
+bool ByPlace(const screen::PenMove& a, const screen::PenMove& b) {
+  return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+}
+
+// The ten glyphs of a step, as pen moves: the vacated cells erased and the newly covered ones
+// drawn, each group in any order (sorted here), and the rest of the ten erasing the PadCell.
+std::vector<screen::PenMove> StepGlyphs(std::vector<screen::PenMove> glyphs) {
+  const auto n = static_cast<std::ptrdiff_t>(
+      std::count_if(glyphs.begin(), glyphs.end(),
+                    [](const screen::PenMove& glyph) { return glyph.colour != 0; }));
+  std::sort(glyphs.begin(), glyphs.begin() + n, ByPlace);
+  std::sort(glyphs.begin() + n, glyphs.begin() + 2 * n, ByPlace);
+  return glyphs;
+}
+
 // The piece stands drawn in white, so the cells that a step redraws show in the kind's colour
-// and the cells it keeps stay white.
-TEST_F(MovesTest, StepErasesWhatItLeavesAndDrawsWhatItNewlyCoversInTenGlyphs) {
+// and the cells it keeps stay white. The ten glyphs come in their groups: the vacated cells
+// erased, the newly covered ones drawn, and the rest spent erasing the PadCell, where nothing
+// shows.
+TEST_F(MovesTest, StepErasesWhatItLeavesDrawsWhatItNewlyCoversAndPadsToTenGlyphs) {
+  const Square pad{kPadCellColumn, kPadCellRow};
   for (const Move move : kAllMoves) {
     for (const std::int16_t state : kAllStates) {
       if (move == Move::kTurn && state == 2) continue;
@@ -145,65 +167,32 @@ TEST_F(MovesTest, StepErasesWhatItLeavesAndDrawsWhatItNewlyCoversInTenGlyphs) {
       const std::vector<Square> after = SquaresOf(to.state, to.column, to.row);
 
       screen::Clear();
+      std::vector<screen::PenMove> erasures;
+      std::vector<screen::PenMove> drawings;
       for (const Square square : after) {
-        Occupy(square.column, square.row, Contains(before, square) ? 15 : Game.PieceColours[state]);
+        const bool kept = Contains(before, square);
+        Occupy(square.column, square.row, kept ? 15 : Game.PieceColours[state]);
+        if (!kept) drawings.push_back(GlyphAt(square, Game.PieceColours[state]));
       }
+      for (const Square square : before) {
+        if (!Contains(after, square)) erasures.push_back(GlyphAt(square, 0));
+      }
+      std::vector<screen::PenMove> glyphs = erasures;
+      glyphs.insert(glyphs.end(), drawings.begin(), drawings.end());
+      glyphs.resize(10, GlyphAt(pad, 0));
       const screen::Pixels expected = Snapshot();
 
       screen::Clear();
       PutPiece(state, 5, 10);
       DrawSquaresInColour(before, 15);
-      const std::uint64_t drawings = GlyphDrawings();
+      const std::uint64_t drawn = GlyphDrawings();
       Make(move);
-      EXPECT_EQ(GlyphDrawings() - drawings, 10u);
+      EXPECT_EQ(GlyphDrawings() - drawn, 10u);
       EXPECT_EQ(Snapshot(), expected);
       EXPECT_EQ(Current(), to);
-    }
-  }
-}
-
-// The ten glyphs of a step in their groups: the vacated cells erased, the newly covered ones
-// drawn, and the rest of the ten spent erasing the PadCell, where nothing shows.
-TEST_F(MovesTest, StepErasesThenDrawsThenSpendsTheRestOnThePadCell) {
-  const screen::PenMove pad{e2e::CellOriginX(kPadCellColumn), e2e::CellOriginY(kPadCellRow), 0};
-  const auto origin = [](Square square, int colour) {
-    return screen::PenMove{e2e::CellOriginX(square.column), e2e::CellOriginY(square.row), colour};
-  };
-  for (const Move move : kAllMoves) {
-    for (const std::int16_t state : kAllStates) {
-      if (move == Move::kTurn && state == 2) continue;
-      SCOPED_TRACE(testing::Message() << Name(move) << " of state " << state);
-      const Piece from = At(state, 5, 10);
-      const Piece to = Target(move, from);
-      const std::vector<Square> before = SquaresOf(from.state, from.column, from.row);
-      const std::vector<Square> after = SquaresOf(to.state, to.column, to.row);
-      std::vector<screen::PenMove> vacated;
-      for (const Square square : before) {
-        if (!Contains(after, square)) vacated.push_back(origin(square, 0));
-      }
-      std::vector<screen::PenMove> covered;
-      for (const Square square : after) {
-        if (!Contains(before, square)) covered.push_back(origin(square, Game.PieceColours[state]));
-      }
-
-      screen::Clear();
-      PutPiece(state, 5, 10);
-      Make(move);
-      const std::vector<screen::PenMove> all = screen::RecentPenMoves();
-      ASSERT_GE(all.size(), 10u);
-      std::vector<screen::PenMove> step(all.end() - 10, all.end());
-      const auto n = static_cast<std::ptrdiff_t>(vacated.size());
-      const auto by_place = [](const screen::PenMove& a, const screen::PenMove& b) {
-        return std::tie(a.x, a.y) < std::tie(b.x, b.y);
-      };
-      std::sort(step.begin(), step.begin() + n, by_place);
-      std::sort(step.begin() + n, step.begin() + 2 * n, by_place);
-      std::sort(vacated.begin(), vacated.end(), by_place);
-      std::sort(covered.begin(), covered.end(), by_place);
-      EXPECT_EQ(std::vector<screen::PenMove>(step.begin(), step.begin() + n), vacated);
-      EXPECT_EQ(std::vector<screen::PenMove>(step.begin() + n, step.begin() + 2 * n), covered);
-      EXPECT_EQ(std::vector<screen::PenMove>(step.begin() + 2 * n, step.end()),
-                std::vector<screen::PenMove>(static_cast<std::size_t>(10 - 2 * n), pad));
+      const std::vector<screen::PenMove> moves = screen::RecentPenMoves();
+      ASSERT_GE(moves.size(), 10u);
+      EXPECT_EQ(StepGlyphs({moves.end() - 10, moves.end()}), StepGlyphs(glyphs));
     }
   }
 }
