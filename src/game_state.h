@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/files.h"
 #include "short_string.h"
@@ -34,6 +35,7 @@ struct GameState {
   std::array<std::uint16_t, 37> PieceColours{};     // indexed by state 1..36; 10..18 stay 0
   std::array<HighScoreEntry, 11> HighScoreTable{};  // ranks 1..10; index 0 unused
   files::File HighScoreFile;
+  std::vector<HighScoreEntry> NewHighScores;  // this run's entries, in the order they were made
   std::int16_t HighScoreRank = 0;
 };
 

@@ -1,28 +1,42 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <optional>
+#include <thread>
 
 #include "platform/process.h"
 
 namespace files {
 namespace {
 
+constexpr int kAccessDenied = 5;
 constexpr int kShortRead = 100;
 constexpr int kShortWrite = 101;
 constexpr int kFileNotOpen = 103;
 constexpr int kNotOpenForInput = 104;
 constexpr int kNotOpenForOutput = 105;
-constexpr int kAccessDenied = 5;
 
-bool OpenForWrite(const File& file) {
-  return !file.replacement.empty();
-}
+// Another save holds the lock: it needs milliseconds, so a lock still held after this long
+// belongs to a run that is stuck, and the player is asked instead.
+constexpr auto kLockWait = std::chrono::seconds(5);
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
+// Symbolic links followed to the file at most, as the system itself does.
+constexpr int kMaxLinks = 40;
+// Names tried for the new file before giving up: each is new, so only a folder that someone
+// fills with exactly those names could use them up.
+constexpr int kNameTries = 100;
+
+// The lock is held by another save, or the file was replaced while the lock was taken.
+constexpr int kTryAgain = -1;
 
 [[noreturn]] void CloseAndStop(File& file, int number, process::Caller where) {
   Close(file);
@@ -36,8 +50,8 @@ std::string DirectoryOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
-// Makes the rename itself durable. A file system that cannot sync a directory (EINVAL) has
-// nothing more to do.
+// Makes a rename durable. A file system that cannot sync a directory (EINVAL) has nothing more
+// to do.
 int SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -46,17 +60,168 @@ int SyncDirectory(const std::string& directory) {
   return result;
 }
 
-// A file that exists must be a regular file that may be written; its permissions are kept in
-// `old_mode`. Running as root, open() would write even a file without write permission, so the
-// permission bits count as well.
-int CheckReplaceable(const std::string& name, std::optional<mode_t>& old_mode) {
-  struct stat old {};
-  if (::stat(name.c_str(), &old) != 0) return errno == ENOENT ? 0 : ErrorNumber(errno);
-  if (!S_ISREG(old.st_mode)) return kAccessDenied;
-  if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
-  if (::access(name.c_str(), W_OK) != 0) return ErrorNumber(errno);
-  old_mode = old.st_mode & 0777;
+// The path that `name` finally leads to: symbolic links followed one by one, a relative one from
+// its own folder, so that the new file can be made beside the file itself. The path may not
+// exist yet (a link to a file still to be made).
+int FinalTarget(const std::string& name, std::string& target) {
+  std::string path = name;
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+      if (errno != ENOENT) return ErrorNumber(errno);
+      target = path;
+      return 0;
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      target = path;
+      return 0;
+    }
+    std::string link(static_cast<std::size_t>(PATH_MAX), '\0');
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return ErrorNumber(errno);
+    link.resize(static_cast<std::size_t>(length));
+    path = link.starts_with('/') ? link : DirectoryOf(path) + "/" + link;
+  }
+  return ErrorNumber(ELOOP);
+}
+
+// A file that exists must be a regular file that may be written. Running as root, open() would
+// write even a file without write permission, so the permission bits count as well.
+int CheckWritable(const std::string& path, const struct stat& status) {
+  if (!S_ISREG(status.st_mode)) return kAccessDenied;
+  if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
+  if (::access(path.c_str(), W_OK) != 0) return ErrorNumber(errno);
   return 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens and locks the file that the name leads to, or finds that there is none yet. kTryAgain
+// while another save holds the lock; also when the file was replaced while its lock was taken,
+// since a lock on a file that is no longer in place protects nothing.
+int LockTarget(File& file, struct stat& status) {
+  if (const int error = FinalTarget(file.name, file.target); error != 0) return error;
+  if (::stat(file.target.c_str(), &status) != 0) return errno == ENOENT ? 0 : ErrorNumber(errno);
+  if (const int error = CheckWritable(file.target, status); error != 0) return error;
+  // O_NONBLOCK: whatever stands there now must not stall the save, a named pipe least of all.
+  const int fd = ::open(file.target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return ErrorNumber(errno);
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return kAccessDenied;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? kTryAgain : ErrorNumber(error);
+  }
+  struct stat now {};
+  if (::stat(file.name.c_str(), &now) != 0 || !SameFile(now, status)) {
+    ::close(fd);
+    return kTryAgain;
+  }
+  file.locked_fd = fd;
+  return 0;
+}
+
+// Eight random letters and digits for a name of the save's own.
+std::string RandomSuffix() {
+  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::array<std::uint8_t, 8> random{};
+  if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
+      static_cast<ssize_t>(random.size())) {
+    // Without the kernel's randomness the names are still new for each try.
+    static std::uint64_t counter = 0;
+    std::uint64_t mixed =
+        static_cast<std::uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        ++counter;
+    for (auto& byte : random) {
+      byte = static_cast<std::uint8_t>(mixed);
+      mixed = mixed * 6364136223846793005u + 1442695040888963407u;
+    }
+  }
+  std::string suffix;
+  for (const std::uint8_t byte : random) suffix += kCharacters[byte % (sizeof kCharacters - 1)];
+  return suffix;
+}
+
+// The new file beside the target, under a name that did not exist before: created exclusively,
+// so no file or link already in the folder is followed, opened or overwritten, and never waiting
+// on what it finds. It gets the old file's permissions. The result is 0 or errno.
+int CreateReplacement(File& file, const struct stat* old) {
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = file.target + "." + RandomSuffix() + ".tmp";
+    const int fd =
+        ::open(name.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    if (old != nullptr && ::fchmod(fd, old->st_mode & 0777) != 0) {
+      const int error = errno;
+      ::close(fd);
+      ::unlink(name.c_str());
+      return error;
+    }
+    file.fd = fd;
+    file.replacement = std::move(name);
+    return 0;
+  }
+  return EEXIST;
+}
+
+// The records go straight into the locked file, at Commit.
+void UseInPlace(File& file) {
+  file.fd = file.locked_fd;
+}
+
+void DropReplacement(File& file) {
+  if (file.replacement.empty()) return;
+  if (file.fd >= 0 && file.fd != file.locked_fd) ::close(file.fd);
+  file.fd = -1;
+  ::unlink(file.replacement.c_str());
+  file.replacement.clear();
+}
+
+// The whole contents in one write at the start of the file, the file cut to their length and
+// flushed to the disk: the file is never shorter than before while it is written.
+void RewriteInPlace(File& file, process::Caller where) {
+  const std::vector<std::uint8_t>& bytes = file.written;
+  ssize_t done;
+  do {
+    done = ::pwrite(file.locked_fd, bytes.data(), bytes.size(), 0);
+  } while (done < 0 && errno == EINTR);
+  if (done < 0) CloseAndStop(file, ErrorNumber(errno), where);
+  if (static_cast<std::size_t>(done) != bytes.size()) CloseAndStop(file, kShortWrite, where);
+  if (::ftruncate(file.locked_fd, static_cast<off_t>(bytes.size())) != 0 ||
+      ::fsync(file.locked_fd) != 0) {
+    CloseAndStop(file, ErrorNumber(errno), where);
+  }
+}
+
+// Puts the new file at the target's name only while that name is still free. A file system that
+// cannot refuse to replace in a rename is asked to link the new file there instead, and one
+// without hard links gets the plain rename.
+int PublishWhereNoneIs(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void Unlock(File& file) {
+  if (file.locked_fd >= 0 && file.locked_fd != file.fd) ::close(file.locked_fd);
+  if (file.locked_fd >= 0 && file.locked_fd == file.fd) ::flock(file.fd, LOCK_UN);
+  file.locked_fd = -1;
+  file.writing = false;
+  file.replacement.clear();
+  file.written.clear();
 }
 
 }  // namespace
@@ -82,26 +247,36 @@ int OpenForReading(File& file) {
 
 int OpenForWriting(File& file) {
   Close(file);
-  std::optional<mode_t> old_mode;
-  if (const int error = CheckReplaceable(file.name, old_mode); error != 0) return error;
-
-  std::string replacement = file.name + ".tmp";
-  const int fd =
-      ::open(replacement.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return ErrorNumber(errno);
-  file.fd = fd;
-  file.replacement = std::move(replacement);
-  if (old_mode && ::fchmod(fd, *old_mode) != 0) {
-    const int error = ErrorNumber(errno);
-    Close(file);
-    return error;
+  struct stat status {};
+  const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+  for (;;) {
+    const int error = LockTarget(file, status);
+    if (error == 0) break;
+    if (error != kTryAgain) return error;
+    if (std::chrono::steady_clock::now() >= deadline) return kAccessDenied;
+    std::this_thread::sleep_for(kLockPoll);
   }
-  return 0;
+  file.writing = true;
+  const bool exists = file.locked_fd >= 0;
+  // Every other name of the file must see the new table, so it keeps its place.
+  if (exists && status.st_nlink > 1) {
+    UseInPlace(file);
+    return 0;
+  }
+  const int error = CreateReplacement(file, exists ? &status : nullptr);
+  if (error == 0) return 0;
+  // No new file can be made beside it, but the file itself may be written.
+  if (exists) {
+    UseInPlace(file);
+    return 0;
+  }
+  Close(file);
+  return ErrorNumber(error);
 }
 
 void ReadRecord(File& file, std::span<std::uint8_t> record, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
-  if (OpenForWrite(file)) process::RunTimeError(kNotOpenForInput, where);
+  if (file.writing) process::RunTimeError(kNotOpenForInput, where);
   std::size_t filled = 0;
   while (filled < record.size()) {
     const ssize_t got = ::read(file.fd, record.data() + filled, record.size() - filled);
@@ -112,9 +287,26 @@ void ReadRecord(File& file, std::span<std::uint8_t> record, process::Caller wher
   }
 }
 
+std::size_t ReadCurrentContents(File& file, std::span<std::uint8_t> bytes, process::Caller where) {
+  if (!file.writing) process::RunTimeError(kFileNotOpen, where);
+  if (file.locked_fd < 0) return 0;
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::pread(file.locked_fd, bytes.data() + filled, bytes.size() - filled,
+                                static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) CloseAndStop(file, ErrorNumber(errno), where);
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
 void WriteRecord(File& file, std::span<const std::uint8_t> record, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
-  if (!OpenForWrite(file)) process::RunTimeError(kNotOpenForOutput, where);
+  if (!file.writing) process::RunTimeError(kNotOpenForOutput, where);
+  file.written.insert(file.written.end(), record.begin(), record.end());
+  if (file.replacement.empty()) return;
   ssize_t written;
   do {
     written = ::write(file.fd, record.data(), record.size());
@@ -123,26 +315,50 @@ void WriteRecord(File& file, std::span<const std::uint8_t> record, process::Call
   if (static_cast<std::size_t>(written) != record.size()) CloseAndStop(file, kShortWrite, where);
 }
 
-void Commit(File& file, process::Caller where) {
+bool Commit(File& file, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
-  if (!OpenForWrite(file)) process::RunTimeError(kNotOpenForOutput, where);
-  if (::fsync(file.fd) != 0) CloseAndStop(file, ErrorNumber(errno), where);
-  if (::rename(file.replacement.c_str(), file.name.c_str()) != 0) {
-    CloseAndStop(file, ErrorNumber(errno), where);
+  if (!file.writing) process::RunTimeError(kNotOpenForOutput, where);
+  if (!file.replacement.empty()) {
+    if (::fsync(file.fd) != 0) CloseAndStop(file, ErrorNumber(errno), where);
+    if (file.locked_fd < 0) {
+      const int error = PublishWhereNoneIs(file.replacement, file.target);
+      if (error == EEXIST) {
+        Close(file);
+        return false;
+      }
+      if (error != 0) CloseAndStop(file, ErrorNumber(error), where);
+      file.replacement.clear();
+    } else if (::rename(file.replacement.c_str(), file.target.c_str()) == 0) {
+      file.replacement.clear();
+    } else if (errno == EACCES || errno == EPERM) {
+      // A folder where others' files may not be replaced (a shared folder with the sticky bit):
+      // the file is written where it is.
+      DropReplacement(file);
+      UseInPlace(file);
+    } else {
+      CloseAndStop(file, ErrorNumber(errno), where);
+    }
+    if (file.fd != file.locked_fd) {
+      if (const int error = SyncDirectory(DirectoryOf(file.target)); error != 0) {
+        CloseAndStop(file, ErrorNumber(error), where);
+      }
+    }
   }
-  // The file stays open under its proper name.
-  file.replacement.clear();
-  if (const int error = SyncDirectory(DirectoryOf(file.name)); error != 0) {
-    process::RunTimeError(ErrorNumber(error), where);
-  }
+  if (file.fd == file.locked_fd) RewriteInPlace(file, where);
+  // The file stays open under its proper name; the next save may go ahead.
+  Unlock(file);
+  return true;
 }
 
 // A save that was not committed is given up: its new file goes, and the old one stays.
 void Close(File& file) {
+  DropReplacement(file);
   if (file.fd >= 0) ::close(file.fd);
+  if (file.locked_fd >= 0 && file.locked_fd != file.fd) ::close(file.locked_fd);
   file.fd = -1;
-  if (!file.replacement.empty()) ::unlink(file.replacement.c_str());
-  file.replacement.clear();
+  file.locked_fd = -1;
+  file.writing = false;
+  file.written.clear();
 }
 
 int ErrorNumber(int errno_value) {

@@ -1,8 +1,14 @@
 // Files of fixed-size records in the current directory.
 //
-// A file opened for writing is a new file beside the old one; Commit flushes it to the disk and
-// puts it in the old one's place in one step, so that a failed or interrupted save never leaves
-// a damaged file behind.
+// Saving is shared safely between players: an open for writing takes an exclusive lock on the
+// file (an advisory flock on the file the name finally leads to, released when the process ends
+// however it ends), so that a save can read what is on disk now, merge and write it back before
+// anyone else does. The new contents go into a new file beside the old one, made under a name of
+// its own that no other file can have; Commit flushes it to the disk and puts it in the old one's
+// place in one step, so that a failed or interrupted save never leaves a damaged file behind.
+// Where no new file can be made beside it (a folder the player may not write), or where the file
+// has other hard links that must see the new contents too, the file is rewritten in place in one
+// write instead. A symbolic link is saved through: the file it leads to is saved, the link stays.
 //
 // Errors are numbered as on the classic PC: 2 file not found, 3 path not found, 5 access denied,
 // 100 a short read, 101 a short write (or a full disk). Reads, writes and Commit stop the game
@@ -14,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/caller.h"
 
@@ -21,8 +28,13 @@ namespace files {
 
 struct File {
   std::string name;
-  int fd = -1;
-  std::string replacement;  // the new file being written, until Commit
+  int fd = -1;  // reading: the file; writing: where the records go
+  // While open for writing:
+  bool writing = false;
+  int locked_fd = -1;                 // the file the name leads to, locked; -1 while there is none
+  std::string target;                 // the path the name finally leads to, through links
+  std::string replacement;            // the new file beside the target; empty when in place
+  std::vector<std::uint8_t> written;  // every record written since the open
 };
 
 void Assign(File& file, std::string name);
@@ -30,17 +42,25 @@ void Assign(File& file, std::string name);
 // Each open first closes the file if it is open. The result is 0 or the error number.
 // Reading: a directory or any other file that is not a regular one fails with 5.
 int OpenForReading(File& file);
-// Writing creates the new file name + ".tmp". Fails with 5 when the file exists and may not be
-// written (a read-only file, even for root), and when it is not a regular file.
+// Writing takes the lock, waiting a few seconds at most for another save to finish (5 when it
+// does not). Fails with 5 when the file exists and may not be written (a read-only file, even for
+// root), and when it is not a regular file.
 int OpenForWriting(File& file);
 
 void ReadRecord(File& file, std::span<std::uint8_t> record,
                 process::Caller where = process::Caller::Here());
+// A file open for writing: what the file holds on disk now, from its start, as far as it fills
+// `bytes`; the number of bytes read (0 when there is no file yet).
+std::size_t ReadCurrentContents(File& file, std::span<std::uint8_t> bytes,
+                                process::Caller where = process::Caller::Here());
 void WriteRecord(File& file, std::span<const std::uint8_t> record,
                  process::Caller where = process::Caller::Here());
-// Flushes the new file to the disk and renames it over the old one; the file stays open.
-void Commit(File& file, process::Caller where = process::Caller::Here());
-// Closes the file; a write that was not committed is given up and its new file removed.
+// Flushes the new contents to the disk, puts them in the file's place and releases the lock; the
+// file stays open. False when there was no file at the open and another save has made one since:
+// nothing is written, the file is closed, and the save must open, read and write again.
+[[nodiscard]] bool Commit(File& file, process::Caller where = process::Caller::Here());
+// Closes the file and releases its lock; a write that was not committed is given up and its new
+// file removed.
 void Close(File& file);
 
 // The error number for an errno value: 2 to 17 for the classic DOS errors, 101 for a full disk,

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "scores/high_score_record.h"
+#include "scores/high_score_table.h"
 
 namespace {
 
@@ -48,6 +49,46 @@ void TryOpenForWriting(files::File& file, bool& failed) {
   failed = files::OpenForWriting(file) != 0;
 }
 
+void FillBuiltInTable() {
+  std::copy(kBuiltInTable.begin(), kBuiltInTable.end(), Game.HighScoreTable.begin() + 1);
+}
+
+// Opens the file for the save, asking the player again after every failure until it opens or
+// the player gives up (exit code 1).
+void OpenForSaving() {
+  for (;;) {
+    bool failed = false;
+    TryOpenForWriting(Game.HighScoreFile, failed);
+    if (!failed) return;
+    console::EndLine();
+    console::Write("Could not save highscores!!   Try again (Y/N) >");
+    Game.LastKey = ReadRetryAnswer();
+    if (Game.LastKey == 'N' || Game.LastKey == 'n') process::Exit(1);
+  }
+}
+
+// The table as it is on disk now, locked by the open, with every result of this run put in again
+// by the rule of name entry: another player's save since this run started keeps its entries.
+// A file that the load would not take (none, or too short) gives the built-in table, as at
+// start. When nobody else saved, this is the table of this run.
+void MergeWithTableOnDisk() {
+  std::array<std::uint8_t, 10 * kHighScoreRecordSize> bytes{};
+  if (files::ReadCurrentContents(Game.HighScoreFile, bytes) < bytes.size()) {
+    FillBuiltInTable();
+  } else {
+    for (std::size_t rank = 1; rank <= 10; ++rank) {
+      HighScoreRecord record;
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((rank - 1) * record.size()),
+                  record.size(), record.begin());
+      Game.HighScoreTable[rank] = DecodeHighScore(record);
+    }
+  }
+  for (const HighScoreEntry& entry : Game.NewHighScores) {
+    const std::int16_t rank = QualifyingRank(Game.HighScoreTable, entry.Score);
+    if (rank != 0) InsertAtRank(Game.HighScoreTable, rank, entry);
+  }
+}
+
 }  // namespace
 
 void LoadHighScores() {
@@ -55,7 +96,7 @@ void LoadHighScores() {
   bool failed = false;
   TryOpenForReading(Game.HighScoreFile, failed);
   if (failed) {
-    std::copy(kBuiltInTable.begin(), kBuiltInTable.end(), Game.HighScoreTable.begin() + 1);
+    FillBuiltInTable();
     return;
   }
   for (int rank = 1; rank <= 10; ++rank) {
@@ -65,18 +106,14 @@ void LoadHighScores() {
   }
 }
 
+// The table that is saved is also the one the summary shows.
 void SaveHighScores() {
-  for (;;) {
-    bool failed = false;
-    TryOpenForWriting(Game.HighScoreFile, failed);
-    if (!failed) break;
-    console::EndLine();
-    console::Write("Could not save highscores!!   Try again (Y/N) >");
-    Game.LastKey = ReadRetryAnswer();
-    if (Game.LastKey == 'N' || Game.LastKey == 'n') process::Exit(1);
-  }
-  for (int rank = 1; rank <= 10; ++rank) {
-    files::WriteRecord(Game.HighScoreFile, EncodeHighScore(Game.HighScoreTable[rank]));
-  }
-  files::Commit(Game.HighScoreFile);
+  do {
+    OpenForSaving();
+    MergeWithTableOnDisk();
+    for (int rank = 1; rank <= 10; ++rank) {
+      files::WriteRecord(Game.HighScoreFile, EncodeHighScore(Game.HighScoreTable[rank]));
+    }
+    // Another run may have made the first file while this one wrote: then merge with that.
+  } while (!files::Commit(Game.HighScoreFile));
 }

@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
+#include "scores/high_score_table.h"
 #include "short_string.h"
 
 namespace {
@@ -78,8 +79,12 @@ void EnterName(std::int16_t rank) {
   }
   // The positions nothing was typed into.
   std::replace(field.chars.begin(), field.chars.end(), '_', '.');
-  for (int k = 10; k > rank; --k) Game.HighScoreTable[k] = Game.HighScoreTable[k - 1];
-  Game.HighScoreTable[rank] = {field, Game.Score};
+  InsertHighScore(rank, {field, Game.Score});
   Game.Qualified = true;
   screen::Clear();
+}
+
+void InsertHighScore(std::int16_t rank, const HighScoreEntry& entry) {
+  InsertAtRank(Game.HighScoreTable, rank, entry);
+  Game.NewHighScores.push_back(entry);
 }

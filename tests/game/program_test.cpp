@@ -257,10 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ProgramTest, QuittingDuringTheNameEntryKeepsTheNameTypedSoFar) {
   // A table that any score beats.
-  LoadHighScores();
-  for (int rank = 1; rank <= 10; ++rank) Game.HighScoreTable[rank].Score = 0;
-  SaveHighScores();
-  NewRun();
+  Bytes zeros;
+  for (int rank = 1; rank <= 10; ++rank) {
+    zeros.push_back(10);
+    for (const char c : std::string_view("Zero......"))
+      zeros.push_back(static_cast<std::uint8_t>(c));
+    zeros.insert(zeros.end(), 4, 0);
+  }
+  WriteFileBytes("QUINTAR.HIS", zeros);
 
   ScriptedPlayer player("1Al", Quitting::WhenOutOfAnswers);
   EXPECT_EQ(RunQuintar(), 0);

@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "child_process.h"
 #include "fixture.h"
@@ -72,11 +76,12 @@ class OpenTest : public FilesTest, public ::testing::WithParamInterface<OpenCase
 
 TEST_P(OpenTest, ReportsTheClassicErrorNumber) {
   const std::string name = Prepare(GetParam().place);
+  const std::set<std::string> before = FolderNames();
   files::Assign(file_, name);
   EXPECT_EQ(files::OpenForReading(file_), GetParam().reading);
   EXPECT_EQ(files::OpenForWriting(file_), GetParam().writing);
   files::Close(file_);
-  EXPECT_FALSE(std::filesystem::exists(name + ".tmp"));
+  EXPECT_EQ(FolderNames(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,9 +109,9 @@ TEST_F(FilesTest, TheOldFileStaysUntilTheCommit) {
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
-  files::Commit(file_);
+  EXPECT_TRUE(files::Commit(file_));
   EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
-  EXPECT_FALSE(std::filesystem::exists("FILE.tmp"));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
 
 TEST_F(FilesTest, ClosingWithoutCommitGivesUpTheNewFile) {
@@ -116,7 +121,7 @@ TEST_F(FilesTest, ClosingWithoutCommitGivesUpTheNewFile) {
   WriteTwoRecords(file_);
   files::Close(file_);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
-  EXPECT_FALSE(std::filesystem::exists("FILE.tmp"));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
 
 TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
@@ -133,11 +138,11 @@ TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
   EXPECT_EQ(end.code, 9);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
 
-  // The next save writes over the leftover new file.
+  // The next save is not hindered by the crashed one's new file.
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
-  files::Commit(file_);
+  EXPECT_TRUE(files::Commit(file_));
   EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
 }
 
@@ -174,10 +179,68 @@ TEST_F(FilesTest, ANewFileGetsTheOldOnesPermissions) {
   ASSERT_EQ(::chmod("FILE", 0600), 0);
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
-  files::Commit(file_);
+  EXPECT_TRUE(files::Commit(file_));
   struct stat status {};
   ASSERT_EQ(::stat("FILE", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// Another save holds the lock, and puts its new file in place before it lets go.
+TEST_F(FilesTest, ASaveWaitingForTheLockReadsAndReplacesTheFileThatIsInPlaceWhenItGetsIt) {
+  WriteFileBytes("FILE", kOldContents);
+  const int held = ::open("FILE", O_RDWR | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  Child waiting([held] {
+    ::close(held);
+    files::File file;
+    files::Assign(file, "FILE");
+    if (files::OpenForWriting(file) != 0) return 1;
+    std::array<std::uint8_t, 8> now{};
+    if (files::ReadCurrentContents(file, now) != 8 ||
+        now != std::array<std::uint8_t, 8>{7, 7, 7, 7, 7, 7, 7, 7}) {
+      return 2;
+    }
+    WriteTwoRecords(file);
+    return files::Commit(file) ? 0 : 3;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  WriteFileBytes("OTHER", {7, 7, 7, 7, 7, 7, 7, 7});
+  ASSERT_EQ(::rename("OTHER", "FILE"), 0);
+  ::close(held);
+  const ChildEnd end = waiting.WaitAtMost(std::chrono::seconds(20));
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
+}
+
+TEST_F(FilesTest, AFileMadeByAnotherSaveWhileTheFirstOneWroteIsNotOverwritten) {
+  files::Assign(file_, "FILE");
+  ASSERT_EQ(files::OpenForWriting(file_), 0);
+  std::array<std::uint8_t, 8> now{};
+  EXPECT_EQ(files::ReadCurrentContents(file_, now), 0u);
+  WriteTwoRecords(file_);
+  WriteFileBytes("FILE", kOldContents);
+  EXPECT_FALSE(files::Commit(file_));
+  EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
+  // The save starts again, and now finds the file.
+  ASSERT_EQ(files::OpenForWriting(file_), 0);
+  EXPECT_EQ(files::ReadCurrentContents(file_, now), 8u);
+  WriteTwoRecords(file_);
+  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
+}
+
+TEST_F(FilesTest, TheLockIsReleasedByTheCommitAndTheFileStaysOpen) {
+  WriteFileBytes("FILE", kOldContents);
+  files::Assign(file_, "FILE");
+  ASSERT_EQ(files::OpenForWriting(file_), 0);
+  WriteTwoRecords(file_);
+  ASSERT_TRUE(files::Commit(file_));
+  EXPECT_GE(file_.fd, 0);
+  const int other = ::open("FILE", O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
 }
 
 TEST(ErrorNumberTest, MapsSystemErrorsToClassicNumbers) {

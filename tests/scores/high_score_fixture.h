@@ -9,14 +9,18 @@
 #include <utility>
 
 #include "fixture.h"
+#include "game/high_score_check.h"
 #include "game_state.h"
 #include "platform/process.h"
 #include "scratch_directory.h"
+#include "typist.h"
 
 inline constexpr const char* kHighScoreFileName = "QUINTAR.HIS";
 
+using TableOfTen = std::array<std::pair<std::string_view, std::int32_t>, 10>;
+
 // The table a run starts from when there is no file, as the player sees it.
-inline const std::array<std::pair<std::string_view, std::int32_t>, 10> kBuiltInTable{{
+inline const TableOfTen kBuiltInTable{{
     {"Bo Landsky", 90000},
     {"Corvid....", 85000},
     {"Sandy Frey", 80000},
@@ -49,17 +53,30 @@ inline Bytes Joined(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-// The file a first run leaves behind.
-inline Bytes BuiltInFile() {
+// A file holding this table, every name of ten characters.
+inline Bytes TableFile(const TableOfTen& table) {
   Bytes file;
-  for (const auto& [name, score] : kBuiltInTable) {
+  for (const auto& [name, score] : table) {
     const Bytes record = RecordBytes(10, name, score);
     file.insert(file.end(), record.begin(), record.end());
   }
   return file;
 }
 
-inline void SetTable(const std::array<std::pair<std::string_view, std::int32_t>, 10>& table) {
+// The file a first run leaves behind.
+inline Bytes BuiltInFile() {
+  return TableFile(kBuiltInTable);
+}
+
+// A game of this score whose player types `keys` when asked for a name, from the high-score
+// check on, as at the end of a game.
+inline void PlayGameWithName(std::int32_t score, const std::string& keys) {
+  Game.Score = score;
+  Typist::Start({keys});
+  CheckHighScore();
+}
+
+inline void SetTable(const TableOfTen& table) {
   for (int rank = 1; rank <= 10; ++rank) {
     Game.HighScoreTable[rank] = {table[rank - 1].first, table[rank - 1].second};
   }

@@ -49,19 +49,19 @@ class SaveHighScoresTest : public HighScoreTest {
   void LoadPreviousFileAndPlay() {
     WriteFileBytes(kHighScoreFileName, PreviousFile());
     LoadHighScores();
-    Game.HighScoreTable[1] = {std::string_view("New best.."), 99999};
+    PlayGameWithName(99999, "New best\r");
   }
 };
 
 TEST_F(SaveHighScoresTest, ANewFileHoldsTheTableOfTheMomentOfExit) {
   LoadHighScores();
-  Game.HighScoreTable[10] = {std::string_view("Last......"), 7000};
+  PlayGameWithName(7000, "Last\r");
   SaveHighScores();
   Bytes expected = BuiltInFile();
   const Bytes last = RecordBytes(10, "Last......", 7000);
   std::copy(last.begin(), last.end(), expected.end() - 15);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), expected);
-  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".tmp"));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
   EXPECT_EQ(headless::ConsoleText(), "");
 }
 
@@ -96,7 +96,7 @@ TEST_P(ReadOnlyFileTest, AsksAgainUntilNAndThenEndsWithExitCode1AndNothingMore) 
   EXPECT_EQ(headless::ConsoleText(), Repeated(kRetryPrompt, GetParam().prompts));
   EXPECT_FALSE(keyboard::KeyPressed());
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
-  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".tmp"));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
 }
 
 using namespace std::string_literals;
@@ -143,9 +143,8 @@ TEST_F(SaveHighScoresTest, ARetryThatSucceedsSavesTheTable) {
   headless::PushKeys("Y");
   EXPECT_EQ(StopCode(SaveHighScores), std::nullopt);
   EXPECT_EQ(headless::ConsoleText(), kRetryPrompt);
-  Bytes expected = PreviousFile();
-  const Bytes best = RecordBytes(10, "New best..", 99999);
-  std::copy(best.begin(), best.end(), expected.begin());
+  const Bytes expected = Joined({RecordBytes(10, "New best..", 99999),
+                                 Bytes(PreviousFile().begin(), PreviousFile().end() - 15)});
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), expected);
 }
 
@@ -173,7 +172,7 @@ TEST_F(SaveHighScoresTest, AFullDiskStopsWithError101AndKeepsTheOldFile) {
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.code, 101);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
-  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".tmp"));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
 }
 
 TEST_F(SaveHighScoresTest, ACrashDuringTheSaveLeavesTheOldFileForTheNextRun) {
@@ -188,13 +187,12 @@ TEST_F(SaveHighScoresTest, ACrashDuringTheSaveLeavesTheOldFileForTheNextRun) {
   EXPECT_EQ(end.code, SIGXFSZ);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
 
-  // The next run loads the old table and saves over the crashed run's leftovers.
+  // The next run loads the old table and saves beside the crashed run's new file.
   NewRun();
   LoadHighScores();
   EXPECT_EQ(Game.HighScoreTable[1].Name.View(), "Last run..");
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
-  EXPECT_FALSE(std::filesystem::exists(std::string(kHighScoreFileName) + ".tmp"));
 }
 
 }  // namespace

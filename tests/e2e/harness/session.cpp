@@ -34,7 +34,16 @@ TempDirectory::~TempDirectory() {
 }
 
 Session::Session(const SessionOptions& options) {
-  if (options.small_disk && !directory_.MountSmallDisk(*options.small_disk)) return;
+  if (options.directory) {
+    directory_ = *options.directory;
+  } else {
+    own_directory_ = std::make_unique<TempDirectory>();
+    directory_ = own_directory_->Path();
+  }
+  if (options.small_disk &&
+      (!own_directory_ || !own_directory_->MountSmallDisk(*options.small_disk))) {
+    return;
+  }
   if (!XDisplay::Available()) {
     throw std::runtime_error("Xvfb and xdotool are needed: scripts/install-deps.sh test");
   }
@@ -55,7 +64,7 @@ void Session::Launch(const SessionOptions& options) {
   game_.reset();
   LaunchOptions launch;
   launch.binary = options.binary;
-  launch.working_directory = directory_.Path().string();
+  launch.working_directory = directory_.string();
   launch.environment["DISPLAY"] = display_->Name();
   if (options.audio == Audio::kDiskFile) {
     launch.environment["SDL_AUDIODRIVER"] = "disk";

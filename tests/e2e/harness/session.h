@@ -29,8 +29,10 @@ struct SessionOptions {
   Audio audio = Audio::kDiskFile;
   std::optional<long> file_size_limit;
   std::optional<long> small_disk;  // the directory on a file system of this size
-  std::string sanitizer_options;   // added to ASAN_OPTIONS
-  int screen_width = 1400;         // the window opens at scale 2 on this desktop
+  // Another session's directory instead of a fresh one: two runs sharing one folder.
+  std::optional<std::filesystem::path> directory;
+  std::string sanitizer_options;  // added to ASAN_OPTIONS
+  int screen_width = 1400;        // the window opens at scale 2 on this desktop
   int screen_height = 1100;
   bool window_manager = false;  // openbox on the display, else a bare X session
 };
@@ -91,11 +93,11 @@ class Session {
 
   GameProcess& Game() { return *game_; }
   XDisplay& X() { return *display_; }
-  const std::filesystem::path& Directory() const { return directory_.Path(); }
+  const std::filesystem::path& Directory() const { return directory_; }
   // False when the options asked for a small disk that this machine cannot give.
   bool Started() const { return game_ != nullptr; }
-  std::string HighScorePath() const { return (directory_.Path() / "QUINTAR.HIS").string(); }
-  std::string AudioPath() const { return (directory_.Path() / "speaker.raw").string(); }
+  std::string HighScorePath() const { return (directory_ / "QUINTAR.HIS").string(); }
+  std::string AudioPath() const { return (directory_ / "speaker.raw").string(); }
 
   // Starts the program in the environment of the options; the earlier run must have ended.
   void Launch(const SessionOptions& options);
@@ -136,7 +138,8 @@ class Session {
   ::testing::AssertionResult TerminalRestored() const;
 
  private:
-  TempDirectory directory_;
+  std::unique_ptr<TempDirectory> own_directory_;
+  std::filesystem::path directory_;
   std::unique_ptr<TempDirectory> window_manager_home_;
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<GameProcess> game_;

@@ -1,0 +1,227 @@
+// Where the high-score file may stand: behind symbolic links, with other hard links, in a folder
+// the player may not write, beside files that are not the game's. The save reaches the file the
+// player keeps and touches nothing else.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "another_player.h"
+#include "case_name.h"
+#include "child_process.h"
+#include "high_score_fixture.h"
+#include "scores/high_scores.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::string_view kRetryPrompt = "\nCould not save highscores!!   Try again (Y/N) >";
+
+// The built-in table with a new best result of this run at rank 1.
+Bytes WithNewBest() {
+  const Bytes old = BuiltInFile();
+  return Joined({RecordBytes(10, "New best..", 99999), Bytes(old.begin(), old.end() - 15)});
+}
+
+// A run from its start to the save, with a new best result; "n" answers a retry prompt.
+// The exit code: 0 for a save without a word, that of the stop otherwise, 3 when a stop for "n"
+// did not show the prompt just once.
+int RunWithNewBest() {
+  LoadHighScores();
+  PlayGameWithName(99999, "New best\r");
+  headless::PushKeys("n");
+  const auto code = StopCode(SaveHighScores);
+  if (!code) return headless::ConsoleText().empty() ? 0 : 4;
+  if (*code == 1 && headless::ConsoleText() != kRetryPrompt) return 3;
+  return *code;
+}
+
+struct stat StatusOf(const char* path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path, &status), 0) << path;
+  return status;
+}
+
+struct LinkCase {
+  const char* name;
+  std::function<void()> make;  // makes QUINTAR.HIS a link to kept/scores.his
+  bool old_file = true;        // else the link leads to a file still to be made
+};
+
+void PrintTo(const LinkCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class SymbolicLinkTest : public HighScoreTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SymbolicLinkTest, SavesTheFileTheLinkLeadsToAndTheLinkStays) {
+  fs::create_directory("kept");
+  if (GetParam().old_file) WriteFileBytes("kept/scores.his", BuiltInFile());
+  GetParam().make();
+  const fs::path link_text = fs::read_symlink(kHighScoreFileName);
+  const std::set<std::string> here = FolderNames(".");
+
+  EXPECT_EQ(RunWithNewBest(), 0) << headless::ConsoleText();
+  EXPECT_TRUE(fs::is_symlink(kHighScoreFileName));
+  EXPECT_EQ(fs::read_symlink(kHighScoreFileName), link_text);
+  EXPECT_EQ(ReadFileBytes("kept/scores.his"), WithNewBest());
+  EXPECT_EQ(FolderNames("."), here);
+  EXPECT_EQ(FolderNames("kept").count("scores.his"), 1u);
+  for (const std::string& name : FolderNames("kept")) {
+    EXPECT_TRUE(name == "scores.his" || name == "link") << "left behind: " << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, SymbolicLinkTest,
+    ::testing::Values(
+        LinkCase{"RelativeLinkIntoAFolder",
+                 [] { fs::create_symlink("kept/scores.his", kHighScoreFileName); }},
+        LinkCase{"AbsoluteLink",
+                 [] { fs::create_symlink(fs::absolute("kept/scores.his"), kHighScoreFileName); }},
+        // The second link is read from its own folder.
+        LinkCase{"LinkToALink",
+                 [] {
+                   fs::create_symlink("scores.his", "kept/link");
+                   fs::create_symlink("kept/link", kHighScoreFileName);
+                 }},
+        LinkCase{"LinkToAFileStillToBeMade",
+                 [] { fs::create_symlink("kept/scores.his", kHighScoreFileName); }, false}),
+    CaseName{});
+
+TEST_F(HighScoreTest, AFileWithAnotherHardLinkIsRewrittenSoBothNamesSeeTheNewTable) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  fs::create_hard_link(kHighScoreFileName, "other.his");
+  const ino_t inode = StatusOf(kHighScoreFileName).st_ino;
+  EXPECT_EQ(RunWithNewBest(), 0);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+  EXPECT_EQ(ReadFileBytes("other.his"), WithNewBest());
+  EXPECT_EQ(StatusOf(kHighScoreFileName).st_ino, inode);
+  EXPECT_EQ(FolderNames("."), (std::set<std::string>{kHighScoreFileName, "other.his"}));
+}
+
+// A folder of another user, or (for a runner that is not root) one made read-only: the game,
+// run as a player who may not write it, may still write a file in it that allows that.
+struct ForeignFolderCase {
+  const char* name;
+  mode_t folder;               // as root; a runner that is not root makes it 0555
+  std::optional<mode_t> file;  // the file's mode, if there is one; longer than 150 bytes
+  int exit_code;               // 0: saved; 1: the retry prompt, answered "n"
+  bool root_only = false;      // needs a file of another user, which only root can make
+};
+
+void PrintTo(const ForeignFolderCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class ForeignFolderTest : public HighScoreTest,
+                          public ::testing::WithParamInterface<ForeignFolderCase> {
+ protected:
+  void TearDown() override {
+    ::chmod(".", 0700);
+    HighScoreTest::TearDown();
+  }
+};
+
+TEST_P(ForeignFolderTest, AWritableFileIsRewrittenInPlaceAnyOtherGivesTheRetryPrompt) {
+  const ForeignFolderCase& test = GetParam();
+  if (test.root_only && !RunnerIsRoot()) GTEST_SKIP() << "needs a file of another user";
+  Bytes old = BuiltInFile();
+  old.resize(170, 0x7F);
+  if (test.file) {
+    WriteFileBytes(kHighScoreFileName, old);
+    ASSERT_EQ(::chmod(kHighScoreFileName, *test.file), 0);
+  }
+  ASSERT_EQ(::chmod(".", RunnerIsRoot() ? test.folder : 0555), 0);
+  struct stat before {};
+  if (test.file) before = StatusOf(kHighScoreFileName);
+
+  const ChildEnd end = RunInChild([] { return BecomeAnotherPlayer() ? RunWithNewBest() : 99; });
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.code, test.exit_code);
+  if (!test.file) {
+    EXPECT_FALSE(fs::exists(kHighScoreFileName));
+  } else if (test.exit_code == 0) {
+    EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+    // The same file, still its owner's.
+    const struct stat after = StatusOf(kHighScoreFileName);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+  } else {
+    EXPECT_EQ(ReadFileBytes(kHighScoreFileName), old);
+  }
+  EXPECT_EQ(FolderNames(".").size(), test.file ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, ForeignFolderTest,
+    ::testing::Values(ForeignFolderCase{"WritableFile", 0755, 0666, 0},
+                      // Anyone may make files there, but not replace another's.
+                      ForeignFolderCase{"WritableFileInASharedFolder", 01777, 0666, 0, true},
+                      ForeignFolderCase{"ReadOnlyFile", 0755, 0444, 1},
+                      ForeignFolderCase{"FileOfAnother", 0755, 0644, 1, true},
+                      ForeignFolderCase{"NoFile", 0755, std::nullopt, 1}),
+    CaseName{});
+
+// What stands beside the file under the name a save once used for its new file.
+struct StrayCase {
+  const char* name;
+  std::function<void()> make;
+  std::function<bool()> unchanged;
+};
+
+void PrintTo(const StrayCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+constexpr const char* kStray = "QUINTAR.HIS.tmp";
+
+class StrayFileTest : public HighScoreTest, public ::testing::WithParamInterface<StrayCase> {};
+
+TEST_P(StrayFileTest, NeitherStallsNorRedirectsTheSaveAndIsLeftAsItWas) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  GetParam().make();
+  const std::set<std::string> names = FolderNames(".");
+  // A save that hangs is ended after a while.
+  const ChildEnd end = Child([] { return RunWithNewBest(); }).WaitAtMost(20s);
+  EXPECT_TRUE(end.exited) << "the save did not end";
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+  EXPECT_TRUE(GetParam().unchanged());
+  EXPECT_EQ(FolderNames("."), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strays, StrayFileTest,
+    ::testing::Values(
+        StrayCase{"NamedPipe", [] { ::mkfifo(kStray, 0644); },
+                  [] {
+                    struct stat status {};
+                    return ::lstat(kStray, &status) == 0 && S_ISFIFO(status.st_mode);
+                  }},
+        StrayCase{"LinkToAnotherFile",
+                  [] {
+                    WriteFileBytes("letter", {1, 2, 3});
+                    fs::create_symlink("letter", kStray);
+                  },
+                  [] {
+                    return fs::is_symlink(kStray) && ReadFileBytes("letter") == Bytes{1, 2, 3};
+                  }},
+        StrayCase{"FileOfThePlayer",
+                  [] {
+                    WriteFileBytes(kStray, {4, 5, 6});
+                  },
+                  [] {
+                    return ReadFileBytes(kStray) == Bytes{4, 5, 6};
+                  }}),
+    CaseName{});
+
+}  // namespace
