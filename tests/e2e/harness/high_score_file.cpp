@@ -1,5 +1,6 @@
 #include "high_score_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -52,6 +53,14 @@ Table LowTable() {
         {"Low " + std::to_string(score) + std::string(10 - 4 - std::to_string(score).size(), '.'),
          score});
   }
+  return table;
+}
+
+Table WithResult(Table table, const Entry& entry) {
+  const auto place = std::find_if(table.begin(), table.end(),
+                                  [&](const Entry& old) { return old.score < entry.score; });
+  table.insert(place, entry);
+  table.resize(10);
   return table;
 }
 

@@ -30,6 +30,10 @@ Table BuiltInTable();
 // Ten entries that any game beats: scores from 10 down to 1.
 Table LowTable();
 
+// The table with a new result in it as the game enters one: below every entry with an equal or
+// higher score; the tenth leaves, and a result lower than all ten does not enter.
+Table WithResult(Table table, const Entry& entry);
+
 std::optional<Bytes> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
