@@ -3,12 +3,16 @@
 // lock and, when that lock is held too long, asks the player; a run killed while it holds the
 // lock leaves no lock behind.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "session.h"
 
@@ -188,6 +192,90 @@ TEST(SaveLockTest, ASaveWaitsForTheLockAndOneHeldTooLongGivesTheRetryPrompt) {
   EXPECT_TRUE(session.TerminalRestored());
 }
 
+// Holds up the first new file that a program makes in a folder, at its creation, until it is
+// let go: a fanotify permission event, answered only then. Every other open in the folder is
+// allowed at once. Needs the right to watch the file system (root).
+class NewFileGate {
+ public:
+  NewFileGate(const std::filesystem::path& folder, pid_t program)
+      : fan_(::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC)),
+        program_(program) {
+    if (fan_ < 0) return;
+    if (::fanotify_mark(fan_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                        folder.c_str()) != 0) {
+      ::close(fan_);
+      fan_ = -1;
+      return;
+    }
+    answering_ = std::thread([this] { Answer(); });
+  }
+  ~NewFileGate() {
+    stop_ = true;
+    if (answering_.joinable()) answering_.join();
+    LetGo();
+    if (fan_ >= 0) ::close(fan_);
+  }
+  NewFileGate(const NewFileGate&) = delete;
+  NewFileGate& operator=(const NewFileGate&) = delete;
+
+  bool Watching() const { return fan_ >= 0; }
+  bool WaitUntilHeld(Milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (held_fd_ < 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+    }
+    return held_fd_ >= 0;
+  }
+  std::string HeldName() const { return held_name_; }
+  void LetGo() {
+    const int fd = held_fd_.exchange(-1);
+    if (fd >= 0) Respond(fd);
+  }
+
+ private:
+  void Respond(int fd) {
+    const fanotify_response response{fd, FAN_ALLOW};
+    [[maybe_unused]] const ssize_t ignored = ::write(fan_, &response, sizeof response);
+    ::close(fd);
+  }
+
+  void Answer() {
+    alignas(fanotify_event_metadata) char buffer[4096];
+    while (!stop_) {
+      pollfd ready{fan_, POLLIN, 0};
+      if (::poll(&ready, 1, 20) <= 0) continue;
+      const ssize_t got = ::read(fan_, buffer, sizeof buffer);
+      if (got <= 0) continue;
+      auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+      for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left)) {
+        if (event->fd < 0) continue;
+        const std::string name = NameOf(event->fd);
+        if (event->pid == program_ && held_name_.empty() && name.ends_with(".tmp")) {
+          held_name_ = name;
+          held_fd_ = event->fd;
+        } else {
+          Respond(event->fd);
+        }
+      }
+    }
+  }
+
+  static std::string NameOf(int fd) {
+    std::string path(4096, '\0');
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path.data(), path.size());
+    path.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return path;
+  }
+
+  int fan_;
+  pid_t program_;
+  std::atomic<bool> stop_ = false;
+  std::atomic<int> held_fd_ = -1;
+  std::string held_name_;
+  std::thread answering_;
+};
+
 // Whether the program holds a flock now, from the system's list of locks.
 bool HoldsAFileLock(pid_t pid) {
   std::ifstream locks("/proc/locks");
@@ -201,47 +289,28 @@ bool HoldsAFileLock(pid_t pid) {
   return false;
 }
 
-// Whether the process has ended (or is a zombie waiting to be reaped).
-bool Ended(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const auto name_end = line.rfind(") ");
-  return name_end == std::string::npos || name_end + 2 >= line.size() ||
-         line[name_end + 2] == 'Z' || line[name_end + 2] == 'X';
-}
-
 TEST(SaveLockTest, ARunKilledWhileItHoldsTheLockLeavesNoLockBehind) {
   SessionOptions options = WithFile(Encode(LowTable()));
   options.audio = Audio::kNone;
   Session session(options);
-  // A quit at the level prompt saves at once; the run is stopped as soon as it holds the lock,
-  // seen from outside, and killed there. The save holds it for a moment only, so a few tries
-  // may pass before one is caught in it.
-  bool caught = false;
-  int run = 0;
-  for (; run < 20 && !caught; ++run) {
-    if (run > 0) session.Launch(options);
-    ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s));
-    const pid_t pid = session.Game().Pid();
+  ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s));
+  const pid_t pid = session.Game().Pid();
+  {
+    // The save is held up where it makes its new file, which it does under the lock.
+    NewFileGate gate(session.Directory(), pid);
+    if (!gate.Watching()) GTEST_SKIP() << "fanotify needs root";
+    // A quit at the level prompt saves at once.
     session.Game().Signal(SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!caught && std::chrono::steady_clock::now() < deadline && !Ended(pid)) {
-      if (HoldsAFileLock(pid)) {
-        ::kill(pid, SIGSTOP);
-        caught = HoldsAFileLock(pid);
-        if (!caught) ::kill(pid, SIGCONT);
-      }
-    }
+    ASSERT_TRUE(gate.WaitUntilHeld(20s)) << session.Game().Text();
+    EXPECT_TRUE(HoldsAFileLock(pid)) << "held up at " << gate.HeldName() << " without the lock";
     session.Game().Signal(SIGKILL);
-    ::kill(pid, SIGCONT);
-    ASSERT_TRUE(session.Game().WaitForExit(10s).has_value());
-    EXPECT_FALSE(HoldsAFileLock(pid));
+    const auto end = session.Game().WaitForExit(10s);
+    ASSERT_TRUE(end.has_value());
+    EXPECT_FALSE(end->exited);
   }
-  RecordProperty("runs_until_one_was_caught_holding_the_lock", run);
-  ASSERT_TRUE(caught) << "no run was seen holding the lock";
+  EXPECT_FALSE(HoldsAFileLock(pid));
   // The lock went with the run: another save gets it at once, and the next run saves without a
-  // word. The table is the old one or the one just saved, never a damaged one.
+  // word. The old table is left whole.
   OtherSavesLock lock(session.HighScorePath());
   EXPECT_TRUE(lock.Take());
   lock.Release();
