@@ -201,17 +201,15 @@ void RewriteInPlace(File& file, process::Caller where) {
   }
 }
 
-// Puts the new file at the target's name only while that name is still free. A file system that
-// cannot refuse to replace in a rename is asked to link the new file there instead, and one
-// without hard links gets the plain rename.
+// Puts the new file at the target's name only while that name is still free: a hard link fails
+// where a file already is. A file system without hard links gets the plain rename.
 int PublishWhereNoneIs(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
   if (::link(from.c_str(), to.c_str()) == 0) {
     ::unlink(from.c_str());
     return 0;
   }
-  if (errno != EPERM && errno != EOPNOTSUPP) return errno;
+  if (errno == EEXIST) return EEXIST;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
