@@ -1,6 +1,8 @@
 #include "game/calibrate_speed.h"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "game_state.h"
 #include "platform/busy_loop.h"
@@ -31,21 +33,24 @@ std::int64_t TimedRun() {
 
 // The fastest two runs so far.
 struct Runs {
-  std::int64_t fastest = 0;
-  std::int64_t second = 0;  // 0 until there are two
+  static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+  std::int64_t fastest = kNone;
+  std::int64_t second = kNone;
 
   void Add(std::int64_t run) {
-    if (fastest == 0 || run < fastest) {
+    if (run < fastest) {
       second = fastest;
       fastest = run;
-    } else if (second == 0 || run < second) {
+    } else if (run < second) {
       second = run;
     }
   }
-  bool Agree() const { return second != 0 && second * 100 <= fastest * (100 + kAgreementPercent); }
+  bool Agree() const {
+    return second != kNone && second * 100 <= fastest * (100 + kAgreementPercent);
+  }
   bool Done(std::int64_t elapsed) const {
     if (elapsed >= kMeasuringMicroseconds && Agree()) return true;
-    return elapsed >= kLongestMeasuringMicroseconds && second != 0;
+    return elapsed >= kLongestMeasuringMicroseconds && second != kNone;
   }
 };
 

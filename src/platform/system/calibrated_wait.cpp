@@ -22,7 +22,9 @@ std::atomic<double> iteration_microseconds{0};
 
 // The last stretch of every pause is spun on the clock: an idle processor takes some tens of
 // microseconds to wake the sleeper, and the shortest pause (2.79 ms) must keep its length to
-// less than 1 %. Measured with `make bench`: the longest stretch that still pays.
+// less than 1 %. Measured with `make bench`: woken at the deadline itself it ran up to 2 % long,
+// with 100 microseconds spun every pause kept within 0.2 %; spinning longer only costs more, and
+// on a busy machine a thread that spins longer is more often put aside in its spin.
 constexpr auto kSpunStretch = std::chrono::microseconds(100);
 
 // The game thread asks to be woken on time: no timer slack (the system would otherwise let a
