@@ -54,7 +54,12 @@ void BM_Pause(benchmark::State& state) {
   bench::CalibrationUnitsOfThisStart();
   const auto factor = static_cast<std::int32_t>(state.range(0));
   std::unique_ptr<bench::BusyCores> load;
-  if (state.range(1) != 0) load = std::make_unique<bench::BusyCores>();
+  if (state.range(1) != 0) {
+    load = std::make_unique<bench::BusyCores>();
+    // As a build or a game's neighbours have been running for a while: a process that has only
+    // just started is served first for a moment.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
   std::vector<double> lengths;
   for (auto _ : state) {
     const double start = bench::WallSeconds();
