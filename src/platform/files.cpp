@@ -150,7 +150,8 @@ std::string RandomSuffix() {
 
 // The new file beside the target, under a name that did not exist before: created exclusively,
 // so no file or link already in the folder is followed, opened or overwritten, and never waiting
-// on what it finds. It gets the old file's permissions. The result is 0 or errno.
+// on what it finds. It gets the old file's permissions and, where the saver may give it, its
+// group. The result is 0 or errno.
 int CreateReplacement(File& file, const struct stat* old) {
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = file.target + "." + RandomSuffix() + ".tmp";
@@ -159,6 +160,8 @@ int CreateReplacement(File& file, const struct stat* old) {
                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return errno;
+    // A group the saver is not a member of stays the saver's own.
+    if (old != nullptr && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) errno = 0;
     if (old != nullptr && ::fchmod(fd, old->st_mode & 0777) != 0) {
       const int error = errno;
       ::close(fd);
@@ -256,8 +259,10 @@ int OpenForWriting(File& file) {
   }
   file.writing = true;
   const bool exists = file.locked_fd >= 0;
-  // Every other name of the file must see the new table, so it keeps its place.
-  if (exists && status.st_nlink > 1) {
+  // Every other name of the file must see the new table; and a file of another player stays
+  // theirs, as a new file would be the saver's (and its owner might no longer write it). Both
+  // keep their place and are rewritten there.
+  if (exists && (status.st_nlink > 1 || status.st_uid != ::geteuid())) {
     UseInPlace(file);
     return 0;
   }

@@ -166,6 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ForeignFolderCase{"WritableFile", 0755, 0666, 0},
                       // Anyone may make files there, but not replace another's.
                       ForeignFolderCase{"WritableFileInASharedFolder", 01777, 0666, 0, true},
+                      // A new file would be the saver's: the owner keeps the file.
+                      ForeignFolderCase{"WritableFileInAFolderAnyoneMayWrite", 0777, 0666, 0, true},
                       ForeignFolderCase{"ReadOnlyFile", 0755, 0444, 1},
                       ForeignFolderCase{"FileOfAnother", 0755, 0644, 1, true},
                       ForeignFolderCase{"NoFile", 0755, std::nullopt, 1}),
