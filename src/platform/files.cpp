@@ -212,7 +212,7 @@ int PublishWhereNoneIs(const std::string& from, const std::string& to) {
     return 0;
   }
   if (errno == EEXIST) return EEXIST;
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return errno;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -321,7 +321,9 @@ void WriteRecord(File& file, std::span<const std::uint8_t> record, process::Call
 bool Commit(File& file, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
   if (!file.writing) process::RunTimeError(kNotOpenForOutput, where);
-  if (!file.replacement.empty()) {
+  if (file.replacement.empty()) {
+    RewriteInPlace(file, where);
+  } else {
     if (::fsync(file.fd) != 0) CloseAndStop(file, ErrorNumber(errno), where);
     if (file.locked_fd < 0) {
       const int error = PublishWhereNoneIs(file.replacement, file.target);
@@ -330,24 +332,14 @@ bool Commit(File& file, process::Caller where) {
         return false;
       }
       if (error != 0) CloseAndStop(file, ErrorNumber(error), where);
-      file.replacement.clear();
-    } else if (::rename(file.replacement.c_str(), file.target.c_str()) == 0) {
-      file.replacement.clear();
-    } else if (errno == EACCES || errno == EPERM) {
-      // A folder where others' files may not be replaced (a shared folder with the sticky bit):
-      // the file is written where it is.
-      DropReplacement(file);
-      UseInPlace(file);
-    } else {
+    } else if (::rename(file.replacement.c_str(), file.target.c_str()) != 0) {
       CloseAndStop(file, ErrorNumber(errno), where);
     }
-    if (file.fd != file.locked_fd) {
-      if (const int error = SyncDirectory(DirectoryOf(file.target)); error != 0) {
-        CloseAndStop(file, ErrorNumber(error), where);
-      }
+    file.replacement.clear();
+    if (const int error = SyncDirectory(DirectoryOf(file.target)); error != 0) {
+      CloseAndStop(file, ErrorNumber(error), where);
     }
   }
-  if (file.fd == file.locked_fd) RewriteInPlace(file, where);
   // The file stays open under its proper name; the next save may go ahead.
   Unlock(file);
   return true;
