@@ -10,7 +10,11 @@ void EndOfGame() {
   Delay(Game.CalibrationUnits * 12);
   SoundedPause(456, Game.CalibrationUnits * 50);
   SoundedPause(228, Game.CalibrationUnits * 50);
+  CountGame();
+  if (Game.Qualified) ShowHighScores();
+}
+
+void CountGame() {
   CheckHighScore();
   ++Game.GamesPlayed;
-  if (Game.Qualified) ShowHighScores();
 }

@@ -1,5 +1,6 @@
 #include "game/shutdown.h"
 
+#include "contact.h"
 #include "game_state.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
@@ -25,9 +26,13 @@ void AwaitEnter() {
 void ShutDown() {
   graphics::Close();
   SaveHighScores();
+  // A quit at the level prompt, or a save that was asked for again, leaves its prompt line open.
+  console::FreshLine();
   ShowFarewell();
   console::EndLine();
-  console::Write("Mail feedback to :   " QUINTAR_CONTACT);
+  console::Write("Mail feedback to :   ");
+  // A build setting, not text of the game's code page.
+  console::WriteUtf8(kContactAddress);
   console::EndLine();
   console::EndLine();
   console::Write("  PRESS ENTER ");

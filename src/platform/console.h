@@ -12,6 +12,11 @@ namespace console {
 void Clear(process::Caller where = process::Caller::Here());
 void SetColour(int colour, process::Caller where = process::Caller::Here());
 void Write(std::string_view cp437, process::Caller where = process::Caller::Here());
+// Text that is UTF-8 already (a build setting, not game text), written as it is; control bytes
+// are shown as their pictures here too.
+void WriteUtf8(std::string_view utf8, process::Caller where = process::Caller::Here());
 void EndLine(process::Caller where = process::Caller::Here());
+// Ends the line when text stands on it, so that what follows starts on a line of its own.
+void FreshLine(process::Caller where = process::Caller::Here());
 
 }  // namespace console

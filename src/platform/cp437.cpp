@@ -68,6 +68,20 @@ std::string ToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string WithControlPictures(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (const char c : utf8) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 32 || byte == 127) {
+      AppendUtf8(out, kTable[byte]);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::optional<std::uint8_t> FromCodePoint(char32_t code_point) {
   // Only the printable codes: the pictures of the control bytes stay pictures, so that a typed
   // arrow character (several keyboard layouts have them on AltGr) can never act as ESC, nor a

@@ -5,36 +5,16 @@
 
 #include <algorithm>
 
+#include "console_texts.h"
 #include "session.h"
 
 namespace e2e {
 namespace {
 
-std::string TableLines(const Table& table) {
-  std::string lines;
-  for (const Entry& entry : table) lines += entry.name + "  " + std::to_string(entry.score) + "\n";
-  return lines;
-}
-
-std::string Summary(int games, long last_score, const Table& table) {
-  return std::string("Thanks for playing QUINTAR!\n\n\n") + "You played " + std::to_string(games) +
-         (games == 1 ? " game. :-(" : " games :-)") + "\n\nThe last score was " +
-         std::to_string(last_score) + ".\n\nThe best results are :\n\n" + TableLines(table) +
-         "\n\nMail feedback to :   " + QUINTAR_CONTACT + "\n\n" + kClosingPrompt +
-         // At exit the terminal is left on a fresh line, for the shell's prompt.
-         "\n";
-}
-
 // The first piece of a game is on the screen; ESC typed in the terminal ends the game.
 void EndGameWithEsc(Session& session) {
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
-}
-
-Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
-  table.insert(table.begin() + static_cast<std::ptrdiff_t>(rank - 1), entry);
-  table.resize(10);
-  return table;
 }
 
 TEST(ConsoleTest, GreetingAndLevelPromptAreTheWholeConsoleBeforePlay) {
@@ -86,7 +66,7 @@ TEST(ConsoleTest, HighScoreEntryIsListedSummarisedAndSaved) {
   ASSERT_TRUE(
       session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
   session.Type("Ann\r");
-  const Table expected = WithEntry(LowTable(), 1, {"Ann.......", 82});
+  const Table expected = WithResult(LowTable(), {"Ann.......", 82});
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
   const auto listing = session.Capture();
   ASSERT_TRUE(listing.has_value());

@@ -1,20 +1,31 @@
 // Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP and the window's close button, at
-// the console prompts, during play, during name entry and at the prompts between and after
-// games. A quit ends the run as leaving does: the table saved with every finished game's entry,
-// the summary, exit code 0 without waiting for Enter, and the terminal in its own mode again.
-// Ctrl+Z suspends the game with the terminal given back and `fg` resumes it in raw mode.
+// the console prompts, during play, just after a game, during name entry and at the prompts
+// between and after games, and a terminal that goes away. A quit ends the run as leaving does: a
+// game in the middle ends as ESC would have ended it and counts, the table is saved with every
+// game's entry, the summary (on a line of its own) agrees with the file, the exit code is 0
+// without waiting for Enter, and the terminal is in its own mode again. Ctrl+Z suspends the game
+// with the terminal given back and `fg` resumes it in raw mode.
 #include <signal.h>
 #include <sys/stat.h>
 
 #include <ostream>
 
+#include "console_texts.h"
 #include "session.h"
 
 namespace e2e {
 namespace {
 
 enum class Way { kCtrlC, kTerminate, kHangUp, kCloseWindow };
-enum class Phase { kLevelPrompt, kPlay, kNameEntry, kAnotherPrompt, kClosingPrompt, kSaveRetry };
+enum class Phase {
+  kLevelPrompt,
+  kPlay,
+  kJustEnded,  // ESC, then a quit while the game's last piece, its pauses or its jingle go on
+  kNameEntry,
+  kAnotherPrompt,
+  kClosingPrompt,
+  kSaveRetry
+};
 
 struct ExitCase {
   const char* name;
@@ -40,12 +51,6 @@ void Quit(Session& session, Way way) {
   }
 }
 
-Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
-  table.insert(table.begin() + static_cast<std::ptrdiff_t>(rank - 1), entry);
-  table.resize(10);
-  return table;
-}
-
 // Level 9, ESC at the first piece: 82 points, more than any entry of the low table.
 void PlayShortGame(Session& session) {
   ASSERT_TRUE(session.WaitForFallingPiece());
@@ -59,27 +64,41 @@ bool WaitForNameEntry(Session& session) {
 
 class ExitTest : public ::testing::TestWithParam<ExitCase> {};
 
-TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryFinishedGame) {
+TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
   const ExitCase& exit = GetParam();
   Session session(WithFile(Encode(LowTable())));
   if (exit.phase == Phase::kSaveRetry) ::chmod(session.HighScorePath().c_str(), 0444);
   Table expected = LowTable();
   int expected_code = 0;
   bool summary = true;
+  int games = 1;
+  // A game quit before its high-score check is entered with no name, at the score it ended with.
+  bool quit_game_entered = false;
 
   if (exit.phase == Phase::kLevelPrompt) {
     ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s));
+    games = 0;
   } else {
     session.StartAtLevel('9');
     PlayShortGame(session);
     ASSERT_TRUE(WaitForNameEntry(session));
     session.Type("Ann\r");
-    if (exit.phase != Phase::kSaveRetry) expected = WithEntry(expected, 1, {"Ann.......", 82});
+    if (exit.phase != Phase::kSaveRetry) expected = WithResult(expected, {"Ann.......", 82});
     ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
     switch (exit.phase) {
       case Phase::kPlay:
+      case Phase::kJustEnded:
         session.AnotherGame('9', true, true);
-        ASSERT_TRUE(session.WaitForFallingPiece());
+        if (exit.phase == Phase::kPlay) {
+          ASSERT_TRUE(session.WaitForFallingPiece());
+        } else {
+          PlayShortGame(session);
+          // The lone ESC is known after 50 ms, read at the next poll, and the jingle ends some
+          // 400 ms later: a quit now finds the game anywhere from its last fall to its jingle.
+          session.Game().WaitUntil([] { return false; }, 200ms);
+        }
+        games = 2;
+        quit_game_entered = true;
         break;
       case Phase::kNameEntry:
         session.AnotherGame('9', true, true);
@@ -90,7 +109,8 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryFinishedGame) {
             // The field is drawn again over the old one, so its underscores stay under the letters.
             [](const Frame& f) { return ShowsText(f, 230, 100, "Bo", 2, 230); }));
         // What was typed is the name; an equal score ranks below the earlier one.
-        expected = WithEntry(expected, 2, {"Bo........", 82});
+        expected = WithResult(expected, {"Bo........", 82});
+        games = 2;
         break;
       case Phase::kClosingPrompt:
         session.Press({"n"});
@@ -114,12 +134,22 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryFinishedGame) {
   EXPECT_TRUE(end->exited) << "killed by signal " << end->code;
   EXPECT_EQ(end->code, expected_code) << session.Game().Text();
   EXPECT_TRUE(session.TerminalRestored());
-  EXPECT_EQ(session.FileTable(), expected);
   const std::string text = session.Game().Text();
-  EXPECT_EQ(text.find("Thanks for playing QUINTAR!") != std::string::npos, summary) << text;
+  const std::size_t thanks = text.find("Thanks for playing QUINTAR!");
+  EXPECT_EQ(thanks != std::string::npos, summary) << text;
   if (summary) {
+    EXPECT_EQ(text[thanks - 1], '\n') << "the summary starts on a line of its own:\n" << text;
     EXPECT_NE(text.find(kClosingPrompt), std::string::npos) << text;
+    // The summary agrees with itself and with the file.
+    const std::optional<long> last_score = LastScore(text);
+    ASSERT_TRUE(last_score.has_value()) << text;
+    if (quit_game_entered) {
+      EXPECT_GE(*last_score, 82) << "at least the first piece of the quit game";
+      expected = WithResult(expected, {"..........", static_cast<std::int32_t>(*last_score)});
+    }
+    EXPECT_NE(text.find(Summary(games, *last_score, expected)), std::string::npos) << text;
   }
+  EXPECT_EQ(session.FileTable(), expected);
 }
 
 std::vector<ExitCase> AllExits() {
@@ -128,16 +158,17 @@ std::vector<ExitCase> AllExits() {
                                               {"Sighup", Way::kHangUp},
                                               {"WindowClose", Way::kCloseWindow}};
   const std::pair<const char*, Phase> phases[] = {
-      {"AtLevelPrompt", Phase::kLevelPrompt},     {"DuringPlay", Phase::kPlay},
-      {"DuringNameEntry", Phase::kNameEntry},     {"AtAnotherPrompt", Phase::kAnotherPrompt},
-      {"AtClosingPrompt", Phase::kClosingPrompt}, {"AtSaveRetryPrompt", Phase::kSaveRetry}};
+      {"AtLevelPrompt", Phase::kLevelPrompt},       {"DuringPlay", Phase::kPlay},
+      {"JustAfterTheGameEnded", Phase::kJustEnded}, {"DuringNameEntry", Phase::kNameEntry},
+      {"AtAnotherPrompt", Phase::kAnotherPrompt},   {"AtClosingPrompt", Phase::kClosingPrompt},
+      {"AtSaveRetryPrompt", Phase::kSaveRetry}};
   static std::vector<std::string> names;
   std::vector<ExitCase> cases;
   for (const auto& [way_name, way] : ways) {
     for (const auto& [phase_name, phase] : phases) {
       // The window is open only between the level prompt and the end of the last game.
-      const bool window_open =
-          phase == Phase::kPlay || phase == Phase::kNameEntry || phase == Phase::kAnotherPrompt;
+      const bool window_open = phase == Phase::kPlay || phase == Phase::kJustEnded ||
+                               phase == Phase::kNameEntry || phase == Phase::kAnotherPrompt;
       if (way == Way::kCloseWindow && !window_open) continue;
       names.push_back(std::string(way_name) + phase_name);
       cases.push_back({nullptr, way, phase});
@@ -149,6 +180,49 @@ std::vector<ExitCase> AllExits() {
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+enum class GoneDuring { kPlay, kNameEntry };
+
+void PrintTo(GoneDuring during, std::ostream* out) {
+  *out << (during == GoneDuring::kPlay ? "Play" : "NameEntry");
+}
+
+class TerminalGoneTest : public ::testing::TestWithParam<GoneDuring> {};
+
+// The terminal window closed, the connection dropped: nothing can be read from the terminal or
+// written to it any more. The run ends as a quit, with every game saved, and no error.
+TEST_P(TerminalGoneTest, EndsTheRunAsAQuitWithExitCode0) {
+  Session session(WithFile(Encode(LowTable())));
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  Table expected;
+  if (GetParam() == GoneDuring::kNameEntry) {
+    session.Type("\x1b");
+    ASSERT_TRUE(WaitForNameEntry(session));
+    session.Type("Bo");
+    ASSERT_TRUE(
+        session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 100, "Bo", 2, 230); }));
+    expected = WithResult(LowTable(), {"Bo........", 82});
+  }
+  session.Game().HangUp();
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after the hang-up";
+  EXPECT_TRUE(end->exited) << "killed by signal " << end->code;
+  EXPECT_EQ(end->code, 0);
+  const Table saved = session.FileTable();
+  if (GetParam() == GoneDuring::kPlay) {
+    // The game in play ends where it stands and is entered without a name.
+    ASSERT_EQ(saved.size(), 10u);
+    EXPECT_EQ(saved[0].name, "..........");
+    EXPECT_GE(saved[0].score, 82);
+    expected = WithResult(LowTable(), saved[0]);
+  }
+  EXPECT_EQ(saved, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUp, TerminalGoneTest,
+                         ::testing::Values(GoneDuring::kPlay, GoneDuring::kNameEntry),
+                         ::testing::PrintToStringParamName());
 
 TEST(SuspendTest, CtrlZGivesTheTerminalBackAndFgResumesTheGameInRawMode) {
   Session session;

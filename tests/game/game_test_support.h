@@ -16,29 +16,47 @@
 #include "platform/screen.h"
 #include "screen_snapshot.h"
 
-// Runs a test's callback at every key poll and read of the game, so that a test can type keys
-// "during" a pause or watch the game at the moment it asks for a key.
-class KeyboardHook {
+// Holds a test's callback in one of the test backend's hooks for as long as it lives.
+template <typename... Args>
+class ScopedHook {
  public:
-  explicit KeyboardHook(std::function<void()> at_keyboard) {
-    Current() = std::move(at_keyboard);
-    headless::OnKeyboardCall(&AtKeyboard);
+  using Install = void (*)(void (*)(Args...));
+  ScopedHook(Install install, std::function<void(Args...)> callback) : install_(install) {
+    Current() = std::move(callback);
+    install_(&Call);
   }
-  ~KeyboardHook() {
-    headless::OnKeyboardCall(nullptr);
+  ~ScopedHook() {
+    install_(nullptr);
     Current() = nullptr;
   }
-  KeyboardHook(const KeyboardHook&) = delete;
-  KeyboardHook& operator=(const KeyboardHook&) = delete;
+  ScopedHook(const ScopedHook&) = delete;
+  ScopedHook& operator=(const ScopedHook&) = delete;
 
  private:
-  static std::function<void()>& Current() {
-    static std::function<void()> callback;
+  static std::function<void(Args...)>& Current() {
+    static std::function<void(Args...)> callback;
     return callback;
   }
-  static void AtKeyboard() {
-    if (Current()) Current()();
+  static void Call(Args... args) {
+    if (Current()) Current()(args...);
   }
+  Install install_;
+};
+
+// Runs a test's callback at every key poll and read of the game, so that a test can type keys
+// "during" a pause or watch the game at the moment it asks for a key.
+class KeyboardHook : ScopedHook<> {
+ public:
+  explicit KeyboardHook(std::function<void()> at_keyboard)
+      : ScopedHook(&headless::OnKeyboardCall, std::move(at_keyboard)) {}
+};
+
+// Runs a test's callback at every pause and busy-loop run with its passes, before it looks at the
+// quit flag: a test that asks to quit there quits "during" that pause.
+class PauseWatcher : ScopedHook<std::int32_t> {
+ public:
+  explicit PauseWatcher(std::function<void(std::int32_t passes)> at_pause)
+      : ScopedHook(&headless::OnPause, std::move(at_pause)) {}
 };
 
 // Every busy-loop run so far as (passes, inner iterations).

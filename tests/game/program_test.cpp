@@ -228,6 +228,20 @@ void PrintTo(const QuitCase& c, std::ostream* out) {
 
 class QuitTest : public ProgramTest, public ::testing::WithParamInterface<QuitCase> {};
 
+// The summary after a quit, checked against the run: it starts on a line of its own, and the
+// games it counts and the last score it names are the run's.
+void ExpectSummaryOfTheRun() {
+  const std::string text = headless::ConsoleText();
+  const std::size_t summary = text.find("Thanks for playing QUINTAR!");
+  ASSERT_NE(summary, std::string::npos) << text;
+  EXPECT_TRUE(summary == 0 || text[summary - 1] == '\n') << "glued to the line before:\n" << text;
+  const std::string games = "You played " + std::to_string(Game.GamesPlayed) +
+                            (Game.GamesPlayed == 1 ? " game. :-(" : " games :-)");
+  EXPECT_NE(text.find(games), std::string::npos) << text;
+  EXPECT_NE(text.find("The last score was " + std::to_string(Game.Score) + "."), std::string::npos)
+      << text;
+}
+
 TEST_P(QuitTest, EndsTheRunAsLeavingDoesWithoutWaitingForEnter) {
   const QuitCase& c = GetParam();
   ScriptedPlayer player(c.answers, c.quitting);
@@ -236,10 +250,9 @@ TEST_P(QuitTest, EndsTheRunAsLeavingDoesWithoutWaitingForEnter) {
   EXPECT_EQ(headless::KeyReads(), player.reads_at_quit) << "no key read after the quit";
   EXPECT_FALSE(headless::GraphicsOpen());
   EXPECT_TRUE(TableSaved());
-  EXPECT_EQ(Game.GamesPlayed, c.games_played) << "an abandoned game does not count";
-  const std::string text = headless::ConsoleText();
-  EXPECT_NE(text.find("Thanks for playing QUINTAR!"), std::string::npos);
-  EXPECT_TRUE(text.ends_with("\n  PRESS ENTER \n"));
+  EXPECT_EQ(Game.GamesPlayed, c.games_played) << "a game quit in the middle counts";
+  ExpectSummaryOfTheRun();
+  EXPECT_TRUE(headless::ConsoleText().ends_with("\n  PRESS ENTER \n"));
   const std::vector<Tone> tones = Tones();
   if (!tones.empty()) {
     EXPECT_EQ(tones.back().hertz, 0);
@@ -249,14 +262,14 @@ TEST_P(QuitTest, EndsTheRunAsLeavingDoesWithoutWaitingForEnter) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, QuitTest,
     ::testing::Values(QuitCase{"AtTheLevelPrompt", "", Quitting::WhenOutOfAnswers, 0},
-                      QuitCase{"DuringAGame", "4", Quitting::InTheFirstFallStep, 0},
+                      QuitCase{"DuringAGame", "4", Quitting::InTheFirstFallStep, 1},
                       QuitCase{"AtTheAfterGamePrompt", "4", Quitting::WhenOutOfAnswers, 1},
                       QuitCase{"AtTheLevelOfTheNextGame", "4Y", Quitting::WhenOutOfAnswers, 1},
                       QuitCase{"AtTheClosingPrompt", "4N", Quitting::WhenOutOfAnswers, 1}),
     CaseName{});
 
-TEST_F(ProgramTest, QuittingDuringTheNameEntryKeepsTheNameTypedSoFar) {
-  // A table that any score beats.
+// A table that every score above 0 beats.
+void WriteTableOfZeros() {
   Bytes zeros;
   for (int rank = 1; rank <= 10; ++rank) {
     zeros.push_back(10);
@@ -265,7 +278,10 @@ TEST_F(ProgramTest, QuittingDuringTheNameEntryKeepsTheNameTypedSoFar) {
     zeros.insert(zeros.end(), 4, 0);
   }
   WriteFileBytes("QUINTAR.HIS", zeros);
+}
 
+TEST_F(ProgramTest, QuittingDuringTheNameEntryKeepsTheNameTypedSoFar) {
+  WriteTableOfZeros();
   ScriptedPlayer player("1Al", Quitting::WhenOutOfAnswers);
   EXPECT_EQ(RunQuintar(), 0);
   EXPECT_EQ(Game.GamesPlayed, 1);
@@ -275,6 +291,96 @@ TEST_F(ProgramTest, QuittingDuringTheNameEntryKeepsTheNameTypedSoFar) {
   LoadHighScores();
   EXPECT_EQ(Game.HighScoreTable[1].Name.View(), "Al........");
   EXPECT_EQ(Game.HighScoreTable[1].Score, 110 - 90 - 2) << "the bonus less the preview";
+}
+
+int SoundingTone() {
+  const std::vector<Tone> tones = Tones();
+  return tones.empty() ? 0 : tones.back().hertz;
+}
+
+// A pause of a level 1 game whose first piece is ended with ESC, told by its length in
+// CalibrationUnits and the tone that sounds in it.
+struct PauseCase {
+  const char* name;
+  std::int32_t units;
+  int tone;
+  std::int32_t score;  // the game's score at that moment
+};
+
+void PrintTo(const PauseCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class QuitDuringAPauseTest : public ProgramTest, public ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(QuitDuringAPauseTest, EndsTheGameAsItStandsCountsItAndEntersItsScore) {
+  const PauseCase& c = GetParam();
+  WriteTableOfZeros();
+  std::uint64_t reads_at_quit = 0;
+  PauseWatcher watcher([&](std::int32_t passes) {
+    if (quit::Requested() || !headless::GraphicsOpen()) return;
+    if (passes == c.units * Game.CalibrationUnits * 6 && SoundingTone() == c.tone) {
+      reads_at_quit = headless::KeyReads();
+      quit::Request();
+    }
+  });
+  ScriptedPlayer player("1");
+  EXPECT_EQ(RunQuintar(), 0);
+  ASSERT_TRUE(quit::Requested()) << "the pause never came";
+  EXPECT_EQ(headless::KeyReads(), reads_at_quit) << "no name is asked for after the quit";
+  EXPECT_FALSE(headless::GraphicsOpen());
+  EXPECT_EQ(SoundingTone(), 0);
+  EXPECT_EQ(Game.GamesPlayed, 1);
+  EXPECT_EQ(Game.Score, c.score);
+  ExpectSummaryOfTheRun();
+
+  NewRun();
+  LoadHighScores();
+  if (c.score > 0) {
+    EXPECT_EQ(Game.HighScoreTable[1].Name.View(), "..........") << "entered with no name typed";
+    EXPECT_EQ(Game.HighScoreTable[1].Score, c.score);
+    EXPECT_EQ(Game.HighScoreTable[2].Score, 0);
+  } else {
+    EXPECT_EQ(Game.HighScoreTable[1].Score, 0) << "a score that beats no entry is not entered";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pauses, QuitDuringAPauseTest,
+                         ::testing::Values(PauseCase{"OpeningPause", 90, 0, 0},
+                                           // Level 1: a fall step waits (90 + 1) x 3 units.
+                                           PauseCase{"FirstFallStep", 273, 0, 110 - 90 - 2},
+                                           PauseCase{"LandingThump", 3, 200, 110 - 90 - 2},
+                                           PauseCase{"PauseBeforeTheJingle", 12, 0, 110 - 90 - 2},
+                                           PauseCase{"HighJingleTone", 50, 456, 110 - 90 - 2},
+                                           PauseCase{"LowJingleTone", 50, 228, 110 - 90 - 2}),
+                         CaseName{});
+
+TEST_F(ProgramTest, AQuitInTheSecondGameCountsBothGames) {
+  // Game 1 ends with ESC; yes, level 1, preview and sound on; game 2 is quit in its opening
+  // pause.
+  PauseWatcher watcher([](std::int32_t passes) {
+    if (Game.GamesPlayed == 1 && passes == 90 * Game.CalibrationUnits * 6) quit::Request();
+  });
+  ScriptedPlayer player("1Y1yy");
+  EXPECT_EQ(RunQuintar(), 0);
+  EXPECT_EQ(Game.GamesPlayed, 2);
+  EXPECT_EQ(Game.Score, 0) << "the second game had only begun";
+  ExpectSummaryOfTheRun();
+}
+
+TEST_F(ProgramTest, TheSummaryFollowsARetriedSaveOnALineOfItsOwn) {
+  // A directory in the file's place: the save asks again, and saves once it is moved away.
+  fs::create_directory("QUINTAR.HIS");
+  const std::string retry = "Could not save highscores!!   Try again (Y/N) >";
+  ScriptedPlayer player("1NY\r");
+  player.watch = [&](bool read) {
+    if (read && headless::ConsoleText().ends_with(retry)) fs::remove("QUINTAR.HIS");
+  };
+  EXPECT_EQ(process::RunToExitCode(RunQuintar), 0);
+  EXPECT_TRUE(fs::is_regular_file("QUINTAR.HIS"));
+  EXPECT_NE(headless::ConsoleText().find(retry + "\nThanks for playing QUINTAR!\n"),
+            std::string::npos)
+      << headless::ConsoleText();
 }
 
 }  // namespace

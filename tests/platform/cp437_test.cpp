@@ -92,6 +92,15 @@ TEST(Cp437, ControlBytesInTextShowAsPictures) {
   }
 }
 
+// A build setting such as the contact address is UTF-8 already: read as code page 437 its
+// "ü" would show as two box-drawing characters.
+TEST(Cp437, Utf8TextKeepsItsCharactersButNotItsControlBytes) {
+  const std::string address = "rückmeldung@bücher.example ✉";
+  EXPECT_EQ(cp437::WithControlPictures(address), address);
+  EXPECT_NE(cp437::ToUtf8(address), address);
+  EXPECT_EQ(cp437::WithControlPictures("ö\x1b[2J\r\n\x7f"), "ö←[2J♪◙⌂");
+}
+
 TEST(Cp437, CharactersOutsideTheCodePageHaveNoCode) {
   for (const char32_t cp : {U'\u20ac', U'\U0001F600', U'\u0100', U'\0', U'\r', U'\x1b', U'\x7f'}) {
     EXPECT_EQ(cp437::FromCodePoint(cp), std::nullopt) << static_cast<std::uint32_t>(cp);

@@ -152,6 +152,8 @@ class Soak {
     Snapshot now = Take();
     now.at_read = now.reads > last_reads_;
     after_fall_pause_ = false;
+    // A quit ends the game where it stands: its high-score check follows, no more play.
+    if (quit::Requested()) in_play_ = false;
     if (have_last_ && !quit::Requested()) CheckInterval(last_, now);
     if (in_play_) CheckOutsideTheWell();
     last_ = now;

@@ -31,6 +31,7 @@ struct Machine {
 
   std::vector<headless::ToneEvent> tones;
 
+  void (*pause_hook)(std::int32_t) = nullptr;
   std::uint64_t busy_iterations = 0;
   std::vector<headless::BusyCall> busy_calls;
   // As on a machine of today: the speed measurement's 6,000,000 iterations take 15 ms.
@@ -65,7 +66,9 @@ void ConsoleCall(process::Caller where) {
   }
 }
 
+// Runs are never empty: a line end is needed exactly when the last one does not end in one.
 void Record(std::string_view text) {
+  if (text.empty()) return;
   Machine& m = TheMachine();
   if (m.console.empty() || m.console.back().colour != m.console_colour) {
     m.console.push_back({m.console_colour, ""});
@@ -132,6 +135,10 @@ std::uint64_t BusyIterations() {
 
 std::vector<BusyCall> BusyCalls() {
   return TheMachine().busy_calls;
+}
+
+void OnPause(void (*hook)(std::int32_t passes)) {
+  TheMachine().pause_hook = hook;
 }
 
 void SetMicrosecondsPerIteration(double microseconds) {
@@ -221,9 +228,20 @@ void Write(std::string_view cp437, process::Caller where) {
   Record(cp437);
 }
 
+void WriteUtf8(std::string_view utf8, process::Caller where) {
+  ConsoleCall(where);
+  Record(utf8);
+}
+
 void EndLine(process::Caller where) {
   ConsoleCall(where);
   Record("\n");
+}
+
+void FreshLine(process::Caller where) {
+  ConsoleCall(where);
+  const std::vector<headless::ConsoleRun>& console = TheMachine().console;
+  if (!console.empty() && !console.back().text.ends_with('\n')) Record("\n");
 }
 
 }  // namespace console
@@ -274,8 +292,9 @@ std::int64_t MonotonicMicroseconds() {
 namespace {
 
 void CountIterations(std::int32_t passes, std::uint16_t inner, bool waited) {
-  quit::ThrowIfRequested();
   Machine& m = TheMachine();
+  if (m.pause_hook) m.pause_hook(passes);
+  quit::ThrowIfRequested();
   m.busy_calls.push_back({passes, inner, waited});
   if (passes > 0) m.busy_iterations += static_cast<std::uint64_t>(passes) * inner;
 }

@@ -28,7 +28,8 @@ void OnKeyboardCall(void (*hook)());
 std::uint64_t KeyPolls();  // calls of keyboard::KeyPressed
 std::uint64_t KeyReads();  // calls of keyboard::ReadKey
 
-// The console as written: text in code page 437 ('\n' for a line end) with its colours.
+// The console as written: text in code page 437 ('\n' for a line end) with its colours; text
+// written as UTF-8 is kept as its bytes.
 struct ConsoleRun {
   int colour;
   std::string text;
@@ -57,6 +58,9 @@ struct BusyCall {
   bool waited;
 };
 std::vector<BusyCall> BusyCalls();
+// Runs `hook` at every pause and busy-loop run, with its passes, before it looks at the quit flag
+// (lets a test quit "during" a pause).
+void OnPause(void (*hook)(std::int32_t passes));
 void SetMicrosecondsPerIteration(double microseconds);
 // The n-th run of the busy loop from now on takes `extra_microseconds[n]` longer than its
 // iterations (a process stopped or slowed meanwhile); later runs take nothing extra.

@@ -12,6 +12,7 @@
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/term/console_session.h"
+#include "platform/term/key_sources.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int RegisterDriver() {
 void Open() {
   screen::Reset();
   TheGraphics().open = Remember(sdl::AskMainThread(sdl::Request::kOpen)) == 0;
+  if (TheGraphics().open) key_sources::WindowOpened();
 }
 
 int Result() {
@@ -86,6 +88,7 @@ void Close() {
   if (!g.open) return;
   sdl::AskMainThread(sdl::Request::kClose);
   g.open = false;
+  key_sources::WindowClosed();
   console_session::FreshLine();
 }
 

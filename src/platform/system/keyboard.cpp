@@ -2,6 +2,7 @@
 
 #include "platform/key_buffer.h"
 #include "platform/quit.h"
+#include "platform/term/key_sources.h"
 
 namespace keyboard {
 
@@ -13,8 +14,13 @@ bool KeyPressed() {
 std::uint8_t ReadKey() {
   for (;;) {
     quit::ThrowIfRequested();
+    if (const auto key = key_buffer::TryPop()) return *key;
+    // A wait with no way left for a key to come ends the run as a quit.
+    key_sources::StartWaiting();
+    const auto key = key_buffer::WaitPop();
+    key_sources::StopWaiting();
     // Empty-handed only when woken for a quit request (or spuriously): look at the flag again.
-    if (const auto key = key_buffer::WaitPop()) return *key;
+    if (key) return *key;
   }
 }
 

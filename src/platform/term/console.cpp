@@ -1,44 +1,45 @@
 #include "platform/console.h"
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "platform/term/ansi.h"
+#include "platform/quit.h"
+#include "platform/term/console_output.h"
 #include "platform/term/console_session.h"
 #include "platform/term/stdout_writer.h"
 
 namespace {
 
-// The console as the terminal shows it. Guarded, because a suspend reaches it from the signal
-// thread while the game writes.
-struct ConsoleState {
+// Guarded, because a suspend reaches the console from the signal thread while the game writes.
+struct Console {
   std::mutex mutex;
-  bool mid_line = false;  // text stands after the last line end: a fresh line needs one
-  int colour = -1;        // the game's text colour; -1 before it chose one
-  bool tinted = false;    // a colour escape stands on the terminal
+  term::ConsoleOutput output{stdout_writer::Kind(), stdout_writer::WriteAll};
 };
 
 // Never destroyed: the exit-time safety net resets the colours after static destructors ran.
-ConsoleState& TheConsole() {
-  static ConsoleState& console = *new ConsoleState;
+Console& TheConsole() {
+  static Console& console = *new Console;
   return console;
 }
 
-// Where the cursor is after a write.
-enum class Cursor { kUnmoved, kMidLine, kLineStart };
-
-// Callers hold the lock.
-int WriteLocked(ConsoleState& c, std::string_view bytes, Cursor after) {
-  const int error = stdout_writer::WriteAll(bytes);
-  if (error == 0 && after != Cursor::kUnmoved) c.mid_line = after == Cursor::kMidLine;
+// One operation on the output, under the lock. An output that has gone means the player has
+// gone: the run ends as a quit.
+template <typename Operation>
+int Apply(Operation operation) {
+  Console& c = TheConsole();
+  int error = 0;
+  bool gone = false;
+  {
+    std::lock_guard lock(c.mutex);
+    error = operation(c.output);
+    gone = c.output.Gone();
+  }
+  if (gone) quit::Request();
   return error;
-}
-
-int FreshLineLocked(ConsoleState& c) {
-  return c.mid_line ? WriteLocked(c, "\n", Cursor::kLineStart) : 0;
 }
 
 // The run-time error stop runs without the lock: it closes the graphics screen, which asks for
@@ -52,50 +53,29 @@ void Check(int error, process::Caller where) {
 namespace console {
 
 void Clear(process::Caller where) {
-  ConsoleState& c = TheConsole();
-  int error = 0;
-  {
-    std::lock_guard lock(c.mutex);
-    // Into a file or a pipe the clearing shows as a fresh line, so the old text stays readable.
-    error = stdout_writer::IsTerminal() ? WriteLocked(c, ansi::kClearAndHome, Cursor::kLineStart)
-                                        : FreshLineLocked(c);
-  }
-  Check(error, where);
+  Check(Apply([](term::ConsoleOutput& o) { return o.Clear(); }), where);
 }
 
 void SetColour(int colour, process::Caller where) {
-  ConsoleState& c = TheConsole();
-  int error = 0;
-  {
-    std::lock_guard lock(c.mutex);
-    c.colour = colour & 0x0F;  // the blink bit and beyond have no meaning here
-    if (stdout_writer::IsTerminal()) {
-      error = WriteLocked(c, ansi::Foreground(c.colour), Cursor::kUnmoved);
-      if (error == 0) c.tinted = true;
-    }
-  }
-  Check(error, where);
+  Check(Apply([&](term::ConsoleOutput& o) { return o.SetColour(colour); }), where);
 }
 
 void Write(std::string_view cp437, process::Caller where) {
   const std::string text = cp437::ToUtf8(cp437);
-  ConsoleState& c = TheConsole();
-  int error = 0;
-  {
-    std::lock_guard lock(c.mutex);
-    error = WriteLocked(c, text, text.empty() ? Cursor::kUnmoved : Cursor::kMidLine);
-  }
-  Check(error, where);
+  Check(Apply([&](term::ConsoleOutput& o) { return o.Text(text); }), where);
+}
+
+void WriteUtf8(std::string_view utf8, process::Caller where) {
+  const std::string text = cp437::WithControlPictures(utf8);
+  Check(Apply([&](term::ConsoleOutput& o) { return o.Text(text); }), where);
 }
 
 void EndLine(process::Caller where) {
-  ConsoleState& c = TheConsole();
-  int error = 0;
-  {
-    std::lock_guard lock(c.mutex);
-    error = WriteLocked(c, "\n", Cursor::kLineStart);
-  }
-  Check(error, where);
+  Check(Apply([](term::ConsoleOutput& o) { return o.EndLine(); }), where);
+}
+
+void FreshLine(process::Caller where) {
+  Check(Apply([](term::ConsoleOutput& o) { return o.FreshLine(); }), where);
 }
 
 }  // namespace console
@@ -103,25 +83,20 @@ void EndLine(process::Caller where) {
 namespace console_session {
 
 void Leave() {
-  ConsoleState& c = TheConsole();
-  std::lock_guard lock(c.mutex);
-  if (c.tinted && WriteLocked(c, ansi::kResetColours, Cursor::kUnmoved) == 0) c.tinted = false;
-  FreshLineLocked(c);
+  Apply([](term::ConsoleOutput& o) { return o.Leave(); });
 }
 
 void Return() {
-  ConsoleState& c = TheConsole();
-  std::lock_guard lock(c.mutex);
-  if (c.colour >= 0 && stdout_writer::IsTerminal() &&
-      WriteLocked(c, ansi::Foreground(c.colour), Cursor::kUnmoved) == 0) {
-    c.tinted = true;
-  }
+  Apply([](term::ConsoleOutput& o) { return o.Return(); });
+}
+
+void Notice(std::string_view line) {
+  Apply([](term::ConsoleOutput& o) { return o.FreshLine(); });
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void FreshLine() {
-  ConsoleState& c = TheConsole();
-  std::lock_guard lock(c.mutex);
-  FreshLineLocked(c);
+  Apply([](term::ConsoleOutput& o) { return o.FreshLine(); });
 }
 
 }  // namespace console_session

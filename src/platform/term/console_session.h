@@ -5,6 +5,8 @@
 // own state.
 #pragma once
 
+#include <string_view>
+
 namespace console_session {
 
 // Default colours and a fresh line, for a suspend or the end of the run.
@@ -14,5 +16,8 @@ void Return();
 // Starts the console on a fresh line, when text stands on the current one: for the return from
 // the graphics screen.
 void FreshLine();
+// A message of the platform's own, on the error stream: on a line of its own where the console
+// shares the terminal with it.
+void Notice(std::string_view line);
 
 }  // namespace console_session

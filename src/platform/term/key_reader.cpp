@@ -11,6 +11,7 @@
 #include "platform/key_buffer.h"
 #include "platform/quit.h"
 #include "platform/term/key_decoder.h"
+#include "platform/term/key_sources.h"
 
 namespace key_reader {
 namespace {
@@ -69,8 +70,13 @@ void Loop(bool terminal, int wake_read) {
   }
   Deliver(decoder.Timeout());
   // A terminal ends only when it went away (its window closed, the line hung up): the player
-  // cannot answer any more, so the game is asked to quit. A pipe or a file just has no more keys.
-  if (terminal) quit::Request();
+  // cannot answer any more, so the game is asked to quit. A pipe or a file just has no more keys;
+  // the window may still bring some.
+  if (terminal) {
+    quit::Request();
+  } else {
+    key_sources::InputEnded();
+  }
 }
 
 }  // namespace

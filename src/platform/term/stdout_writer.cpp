@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace stdout_writer {
 
@@ -25,9 +26,15 @@ int WriteAll(std::string_view bytes) {
   return 0;
 }
 
-bool IsTerminal() {
-  static const bool terminal = isatty(STDOUT_FILENO) == 1;
-  return terminal;
+term::OutputKind Kind() {
+  static const term::OutputKind kind = [] {
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    // An editor's shell buffer or a log viewer says "dumb": it shows escape sequences as text.
+    const char* type = std::getenv("TERM");
+    const bool named = type != nullptr && *type != '\0' && std::string_view(type) != "dumb";
+    return term::OutputKind{terminal, terminal && named};
+  }();
+  return kind;
 }
 
 }  // namespace stdout_writer

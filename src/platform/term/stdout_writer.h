@@ -4,11 +4,15 @@
 
 #include <string_view>
 
+#include "platform/term/console_output.h"
+
 namespace stdout_writer {
 
 // Writes all of `bytes`; the result is 0 or the errno value of the failure.
 int WriteAll(std::string_view bytes);
 
-bool IsTerminal();
+// What the standard output is, as it was at the start: a terminal (and whether it takes escape
+// sequences: TERM names a type and not "dumb"), or a file or pipe.
+term::OutputKind Kind();
 
 }  // namespace stdout_writer

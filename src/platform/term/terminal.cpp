@@ -25,7 +25,7 @@ void RestoreAtExit() {
 
 [[noreturn]] void RestoreAndTerminate() {
   // Not through the console, whose lock the failing code may hold: the colours directly.
-  if (stdout_writer::IsTerminal()) stdout_writer::WriteAll(ansi::kResetColours);
+  if (stdout_writer::Kind().escapes) stdout_writer::WriteAll(ansi::kResetColours);
   tty_mode::Restore();
   if (previous_terminate != nullptr) previous_terminate();
   std::abort();

@@ -11,8 +11,8 @@ int WriteAll(std::string_view bytes) {
   return 0;
 }
 
-bool IsTerminal() {
-  return true;
+term::OutputKind Kind() {
+  return {true, true};
 }
 
 }  // namespace stdout_writer

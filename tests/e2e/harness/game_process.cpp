@@ -49,8 +49,10 @@ std::vector<std::string> InheritedEnvironment(const std::map<std::string, std::s
 
 // The job-control shell, in the child that leads the terminal's session: starts the game as its
 // own foreground process group and reports what becomes of it. Only async-signal-safe calls.
+// `input` and `output`, when not -1, take the place of the terminal as the game's standard input
+// and output.
 [[noreturn]] void RunShell(int slave, int events, char* const argv[], char* const envp[],
-                           const char* directory, const rlimit* file_size) {
+                           const char* directory, const rlimit* file_size, int input, int output) {
   ::signal(SIGHUP, SIG_IGN);
   ::signal(SIGTTOU, SIG_IGN);
   const pid_t game = ::fork();
@@ -64,6 +66,8 @@ std::vector<std::string> InheritedEnvironment(const std::map<std::string, std::s
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::close(events);
+    if (input >= 0) ::dup2(input, STDIN_FILENO);
+    if (output >= 0) ::dup2(output, STDOUT_FILENO);
     if (file_size != nullptr) {
       ::signal(SIGXFSZ, SIG_IGN);
       ::setrlimit(RLIMIT_FSIZE, file_size);
@@ -73,6 +77,9 @@ std::vector<std::string> InheritedEnvironment(const std::map<std::string, std::s
     ::_exit(127);
   }
   if (game < 0) ::_exit(125);
+  // Only the game holds the pipes: their ends must go when the game's do.
+  if (input >= 0) ::close(input);
+  if (output >= 0) ::close(output);
   ::setpgid(game, game);
   ::tcsetpgrp(slave, game);
   WriteEvent(events, 'p', game);
@@ -141,9 +148,31 @@ GameProcess::GameProcess(const LaunchOptions& options) {
   if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
   events_ = pipe_fds[0];
 
+  int input = -1;
+  if (options.input && options.input->empty()) {
+    input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  } else if (options.input) {
+    int input_fds[2];
+    if (::pipe2(input_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    // A few keys fit into the pipe at once; its end follows them.
+    if (::write(input_fds[1], options.input->data(), options.input->size()) !=
+        static_cast<ssize_t>(options.input->size())) {
+      throw std::runtime_error("the input does not fit into a pipe");
+    }
+    ::close(input_fds[1]);
+    input = input_fds[0];
+  }
+  int output = -1;
+  if (options.output_to_pipe) {
+    int output_fds[2];
+    if (::pipe2(output_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    pipe_ = output_fds[0];
+    output = output_fds[1];
+  }
+
   // Everything the child needs is made before the fork: after it only system calls follow.
   std::vector<std::string> environment = InheritedEnvironment(options.environment);
-  environment.push_back("TERM=xterm");
+  if (!options.environment.contains("TERM")) environment.push_back("TERM=xterm");
   environment.push_back("LANG=C.UTF-8");
   environment.push_back("HOME=" + options.working_directory);
   for (const auto& [name, value] : options.environment) {
@@ -172,10 +201,15 @@ GameProcess::GameProcess(const LaunchOptions& options) {
     ::dup2(slave, 2);
     if (slave > 2) ::close(slave);
     ::close(pipe_fds[0]);
+    // The test's ends: a hang-up or a reader that goes away must not find them still open here.
+    ::close(master_);
+    if (pipe_ >= 0) ::close(pipe_);
     RunShell(0, pipe_fds[1], argv, envp.data(), options.working_directory.c_str(),
-             options.file_size_limit ? &file_size : nullptr);
+             options.file_size_limit ? &file_size : nullptr, input, output);
   }
   ::close(pipe_fds[1]);
+  if (input >= 0) ::close(input);
+  if (output >= 0) ::close(output);
   if (!WaitUntil([this] { return game_pid_ > 0 || end_.has_value(); }, 10s) || game_pid_ <= 0) {
     throw std::runtime_error("the game did not start");
   }
@@ -189,6 +223,17 @@ GameProcess::~GameProcess() {
   }
   if (master_ >= 0) ::close(master_);
   if (events_ >= 0) ::close(events_);
+  if (pipe_ >= 0) ::close(pipe_);
+}
+
+void GameProcess::ClosePipe() {
+  if (pipe_ >= 0) ::close(pipe_);
+  pipe_ = -1;
+}
+
+void GameProcess::HangUp() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
 }
 
 void GameProcess::Kill() {
@@ -245,14 +290,23 @@ void GameProcess::ReadEvents() {
 }
 
 void GameProcess::Pump(Milliseconds timeout) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {events_, POLLIN, 0}};
-  if (::poll(fds, 2, static_cast<int>(timeout.count())) <= 0) return;
+  // A closed descriptor (-1) is passed over by poll.
+  pollfd fds[3] = {{master_, POLLIN, 0}, {events_, POLLIN, 0}, {pipe_, POLLIN, 0}};
+  if (::poll(fds, 3, static_cast<int>(timeout.count())) <= 0) return;
+  char buffer[4096];
   if ((fds[0].revents & POLLIN) != 0) {
-    char buffer[4096];
     const ssize_t got = ::read(master_, buffer, sizeof buffer);
     if (got > 0) output_.append(buffer, static_cast<std::size_t>(got));
   }
   if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) ReadEvents();
+  if ((fds[2].revents & (POLLIN | POLLHUP)) != 0) {
+    const ssize_t got = ::read(pipe_, buffer, sizeof buffer);
+    if (got > 0) {
+      pipe_output_.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      ClosePipe();  // the game closed its end: nothing more can come
+    }
+  }
 }
 
 bool GameProcess::WaitUntil(const std::function<bool()>& done, Milliseconds timeout) {

@@ -23,6 +23,11 @@ struct LaunchOptions {
   // Added to a small clean environment; ASAN_OPTIONS adds to the sanitizer's inherited settings.
   std::map<std::string, std::string> environment;
   std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  // Standard input from these bytes and then its end, instead of the terminal: through a pipe,
+  // or /dev/null when there are none.
+  std::optional<std::string> input;
+  // Standard output into a pipe that the test reads, instead of the terminal.
+  bool output_to_pipe = false;
 };
 
 struct ProcessEnd {
@@ -42,6 +47,16 @@ class GameProcess {
   // Everything the program wrote to its terminal as plain text: escape sequences removed and
   // CR LF line ends made "\n".
   std::string Text() const;
+  // The bytes as the program wrote them to its terminal.
+  const std::string& RawOutput() const { return output_; }
+  // What came through the output pipe so far.
+  const std::string& PipeOutput() const { return pipe_output_; }
+
+  // The reader of the output pipe goes away, as `head` does once it has read its lines.
+  void ClosePipe();
+  // The terminal goes away, as when its window is closed: nothing more can be read from it or
+  // written to it.
+  void HangUp();
 
   // Types bytes into the terminal, as keys.
   void Type(const std::string& bytes);
@@ -75,10 +90,12 @@ class GameProcess {
 
   int master_ = -1;
   int events_ = -1;
+  int pipe_ = -1;  // the reading end of the output pipe
   pid_t shell_pid_ = -1;
   pid_t game_pid_ = -1;
   termios original_mode_{};
   std::string output_;
+  std::string pipe_output_;
   bool stopped_ = false;
   std::optional<ProcessEnd> end_;
 };

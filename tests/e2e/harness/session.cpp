@@ -73,6 +73,9 @@ void Session::Launch(const SessionOptions& options) {
     launch.environment["SDL_AUDIODRIVER"] = "dummy";
   }
   launch.file_size_limit = options.file_size_limit;
+  launch.input = options.input;
+  launch.output_to_pipe = options.output_to_pipe;
+  if (options.term) launch.environment["TERM"] = *options.term;
   if (!options.sanitizer_options.empty()) {
     launch.environment["ASAN_OPTIONS"] = options.sanitizer_options;
   }
@@ -82,6 +85,10 @@ void Session::Launch(const SessionOptions& options) {
 void Session::StartAtLevel(char level) {
   ASSERT_TRUE(game_->WaitForText(kLevelPrompt, 20s)) << game_->Text();
   game_->Type(std::string(1, level));
+  WaitForWindow();
+}
+
+void Session::WaitForWindow() {
   const auto window = display_->WaitForWindow(20s);
   ASSERT_TRUE(window.has_value()) << "no window\n" << game_->Text();
   window_ = *window;

@@ -34,7 +34,10 @@ struct SessionOptions {
   std::string sanitizer_options;  // added to ASAN_OPTIONS
   int screen_width = 1400;        // the window opens at scale 2 on this desktop
   int screen_height = 1100;
-  bool window_manager = false;  // openbox on the display, else a bare X session
+  bool window_manager = false;       // openbox on the display, else a bare X session
+  std::optional<std::string> input;  // see LaunchOptions
+  bool output_to_pipe = false;
+  std::optional<std::string> term;  // TERM, xterm unless given
 };
 
 // A start with this "QUINTAR.HIS" in the directory.
@@ -104,6 +107,8 @@ class Session {
 
   // Answers the level prompt and waits for the window.
   void StartAtLevel(char level);
+  // Waits for the window, after a level was given some other way.
+  void WaitForWindow();
   unsigned long Window() const { return window_; }
 
   // The screen as the window shows it now; fails the test when the picture breaks its rules.

@@ -1,0 +1,3 @@
+#include "contact.h"
+
+const char kContactAddress[] = QUINTAR_CONTACT;
