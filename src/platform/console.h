@@ -18,5 +18,8 @@ void WriteUtf8(std::string_view utf8, process::Caller where = process::Caller::H
 void EndLine(process::Caller where = process::Caller::Here());
 // Ends the line when text stands on it, so that what follows starts on a line of its own.
 void FreshLine(process::Caller where = process::Caller::Here());
+// True once the output has gone (a pipe's reader went away, the terminal hung up): from then on
+// nothing written reaches anyone, and writing is no error.
+bool OutputGone();
 
 }  // namespace console

@@ -24,6 +24,8 @@ void RunTimeError(int number, Caller where) {
   try {
     console::Write(report);
     console::EndLine();
+    // A console whose output has gone took the report without showing it to anyone.
+    if (console::OutputGone()) std::fprintf(stderr, "%s\n", report.c_str());
   } catch (const ExitRequest&) {
     // The console itself failed: the report still reaches the player on the error stream.
     std::fprintf(stderr, "%s\n", report.c_str());

@@ -83,6 +83,32 @@ TEST(StreamsTest, AnOutputPipeThatWentAwayDuringPlayStillSavesTheEntry) {
   EXPECT_TRUE(session.TerminalRestored());
 }
 
+// A report that the console can no longer show goes to the error stream: here a save that the
+// file size limit makes fail, after the output pipe's reader went away.
+TEST(StreamsTest, ARunTimeErrorAfterTheOutputWentAwayIsReportedOnTheErrorStream) {
+  SessionOptions options = WithFile(Encode(LowTable()));
+  options.output_to_pipe = true;
+  options.file_size_limit = 100;
+  options.audio = Audio::kNone;  // no sound file to fill the allowance first
+  Session session(options);
+  ASSERT_TRUE(PipeHolds(session, kLevelPrompt)) << session.Game().PipeOutput();
+  session.Game().ClosePipe();
+  session.Type("9");
+  session.WaitForWindow();
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Type("\x1b");
+  ASSERT_TRUE(session.WaitForFrame(ShowsNameEntry));
+  session.Type("\r");
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.Press({"n"});
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running";
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 101);
+  EXPECT_EQ(session.Game().Text(), "Runtime error 101 at SaveHighScores.\n");
+  EXPECT_EQ(session.FileTable(), LowTable());
+}
+
 // As `quintar </dev/null`: no key can ever come to the level prompt.
 TEST(StreamsTest, AnEndedInputWithNoWindowEndsTheRunAsAQuitAndSaysWhy) {
   SessionOptions options;

@@ -238,6 +238,11 @@ void EndLine(process::Caller where) {
   Record("\n");
 }
 
+// The recorded console never goes away.
+bool OutputGone() {
+  return false;
+}
+
 void FreshLine(process::Caller where) {
   ConsoleCall(where);
   const std::vector<headless::ConsoleRun>& console = TheMachine().console;

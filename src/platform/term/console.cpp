@@ -78,6 +78,12 @@ void FreshLine(process::Caller where) {
   Check(Apply([](term::ConsoleOutput& o) { return o.FreshLine(); }), where);
 }
 
+bool OutputGone() {
+  Console& c = TheConsole();
+  std::lock_guard lock(c.mutex);
+  return c.output.Gone();
+}
+
 }  // namespace console
 
 namespace console_session {
