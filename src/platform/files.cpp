@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/file.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <thread>
 
 #include "platform/process.h"
@@ -126,10 +128,13 @@ int LockTarget(File& file, struct stat& status) {
   return 0;
 }
 
-// Eight random letters and digits for a name of the save's own.
+// A save's new file is the target's name, a dot, eight random letters and digits and ".tmp".
+constexpr std::string_view kCharacters = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kSuffixLength = 8;
+constexpr std::string_view kNewFileEnd = ".tmp";
+
 std::string RandomSuffix() {
-  static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::array<std::uint8_t, 8> random{};
+  std::array<std::uint8_t, kSuffixLength> random{};
   if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
       static_cast<ssize_t>(random.size())) {
     // Without the kernel's randomness the names are still new for each try.
@@ -144,7 +149,7 @@ std::string RandomSuffix() {
     }
   }
   std::string suffix;
-  for (const std::uint8_t byte : random) suffix += kCharacters[byte % (sizeof kCharacters - 1)];
+  for (const std::uint8_t byte : random) suffix += kCharacters[byte % kCharacters.size()];
   return suffix;
 }
 
@@ -154,7 +159,7 @@ std::string RandomSuffix() {
 // group. The result is 0 or errno.
 int CreateReplacement(File& file, const struct stat* old) {
   for (int tries = 0; tries < kNameTries; ++tries) {
-    std::string name = file.target + "." + RandomSuffix() + ".tmp";
+    std::string name = file.target + "." + RandomSuffix() + std::string(kNewFileEnd);
     const int fd =
         ::open(name.c_str(),
                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
@@ -173,6 +178,28 @@ int CreateReplacement(File& file, const struct stat* old) {
     return 0;
   }
   return EEXIST;
+}
+
+bool IsNewFileOf(std::string_view entry, std::string_view target_name) {
+  if (entry.size() != target_name.size() + 1 + kSuffixLength + kNewFileEnd.size()) return false;
+  if (!entry.starts_with(target_name) || entry[target_name.size()] != '.') return false;
+  if (!entry.ends_with(kNewFileEnd)) return false;
+  const std::string_view suffix = entry.substr(target_name.size() + 1, kSuffixLength);
+  return suffix.find_first_not_of(kCharacters) == std::string_view::npos;
+}
+
+// New files of saves that were killed before they were done. A save makes its new file only
+// while it holds the lock (or, for a first file, restarts when its new file is gone), so under
+// the lock every such file is a leftover.
+void RemoveLeftNewFiles(const std::string& target) {
+  const auto slash = target.find_last_of('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  DIR* folder = ::opendir(DirectoryOf(target).c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    if (IsNewFileOf(entry->d_name, name)) ::unlinkat(::dirfd(folder), entry->d_name, 0);
+  }
+  ::closedir(folder);
 }
 
 // The records go straight into the locked file, at Commit.
@@ -211,7 +238,8 @@ int PublishWhereNoneIs(const std::string& from, const std::string& to) {
     ::unlink(from.c_str());
     return 0;
   }
-  if (errno == EEXIST) return EEXIST;
+  // ENOENT: a save that found the file in place took the new file for a leftover.
+  if (errno == EEXIST || errno == ENOENT) return EEXIST;
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return errno;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
@@ -259,6 +287,7 @@ int OpenForWriting(File& file) {
   }
   file.writing = true;
   const bool exists = file.locked_fd >= 0;
+  if (exists) RemoveLeftNewFiles(file.target);
   // Every other name of the file must see the new table; and a file of another player stays
   // theirs, as a new file would be the saver's (and its owner might no longer write it). Both
   // keep their place and are rewritten there.

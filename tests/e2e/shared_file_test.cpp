@@ -311,6 +311,10 @@ TEST(SaveLockTest, ARunKilledWhileItHoldsTheLockLeavesNoLockBehind) {
   EXPECT_FALSE(HoldsAFileLock(pid));
   // The lock went with the run: another save gets it at once, and the next run saves without a
   // word. The old table is left whole.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(session.Directory()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "the killed save's new file beside the table";
   OtherSavesLock lock(session.HighScorePath());
   EXPECT_TRUE(lock.Take());
   lock.Release();
@@ -323,6 +327,10 @@ TEST(SaveLockTest, ARunKilledWhileItHoldsTheLockLeavesNoLockBehind) {
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(session.Game().Text().find(kSaveRetryPrompt), std::string::npos);
   EXPECT_EQ(session.FileTable(), LowTable());
+  // The killed run's new file went with that save.
+  for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
+    EXPECT_EQ(entry.path().filename(), "QUINTAR.HIS");
+  }
 }
 
 // Files that are not the game's, beside its file, under the name that a save once used.

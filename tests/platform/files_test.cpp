@@ -138,12 +138,34 @@ TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
   EXPECT_EQ(end.code, 9);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
 
-  // The next save is not hindered by the crashed one's new file.
+  EXPECT_EQ(FolderNames().size(), 2u) << "the crashed save's new file";
+
+  // The next save removes it.
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
   EXPECT_TRUE(files::Commit(file_));
   EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
+}
+
+TEST_F(FilesTest, OnlyNewFilesOfCrashedSavesAreRemoved) {
+  WriteFileBytes("FILE", kOldContents);
+  const std::set<std::string> others = {"FILE",
+                                        "FILE.tmp",
+                                        "FILE.abc12345.tm",
+                                        "FILE.ABCD1234.tmp",
+                                        "FILE.abc1234.tmp",
+                                        "FILE.abc123456.tmp",
+                                        "OTHER.abcd1234.tmp",
+                                        "xFILE.abcd1234.tmp"};
+  for (const std::string& name : others) WriteFileBytes(name, {1});
+  WriteFileBytes("FILE.abcd1234.tmp", {2});
+  files::Assign(file_, "FILE");
+  ASSERT_EQ(files::OpenForWriting(file_), 0);
+  WriteTwoRecords(file_);
+  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(FolderNames(), others);
 }
 
 TEST_F(FilesTest, RecordsAreReadInOrderAndAShortOneStopsWith100) {

@@ -187,12 +187,13 @@ TEST_F(SaveHighScoresTest, ACrashDuringTheSaveLeavesTheOldFileForTheNextRun) {
   EXPECT_EQ(end.code, SIGXFSZ);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
 
-  // The next run loads the old table and saves beside the crashed run's new file.
+  // The next run loads the old table and saves over the crashed run's leftovers.
   NewRun();
   LoadHighScores();
   EXPECT_EQ(Game.HighScoreTable[1].Name.View(), "Last run..");
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
 }
 
 }  // namespace
