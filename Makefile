@@ -30,7 +30,8 @@ package: package-deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS) --target package
 
-test: test-deps format-check
+# The browser tests play the page that make web builds.
+test: test-deps format-check web
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(TEST_JOBS) -LE e2e

@@ -1,12 +1,13 @@
 // Serves the browser's build (build/web) on 127.0.0.1 and prints the address to open. Any static
 // web server will do for the folder; this one needs nothing but node.
 //   node scripts/serve-web.mjs [PORT]     (PORT 0: any free port; default 8080)
+// QUINTAR_WEB_SITE names another folder to serve.
 import {createReadStream, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-const site = resolve(fileURLToPath(new URL('../build/web', import.meta.url)));
+const site = resolve(process.env.QUINTAR_WEB_SITE ?? fileURLToPath(new URL('../build/web', import.meta.url)));
 const port = Number(process.argv[2] ?? process.env.QUINTAR_WEB_PORT ?? 8080);
 const types = {
   '.html': 'text/html; charset=utf-8',

@@ -1,7 +1,6 @@
 // The keys of the page: the terminal's bytes through the terminal's own decoder, and the
 // canvas's key-down events as the window's keys. Both feed the one key buffer.
 #include <emscripten.h>
-#include <emscripten/eventloop.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,34 +17,25 @@ term::KeyDecoder& TheDecoder() {
   return decoder;
 }
 
-int escape_timer = 0;
-
 void Deliver(const term::Keys& keys) {
   for (const key_buffer::Key key : keys) key_buffer::Push(key);
-}
-
-// A lone ESC waits this long for the rest of a sequence, as in the real terminal.
-void TimeOut(void*) {
-  escape_timer = 0;
-  Deliver(TheDecoder().Timeout());
 }
 
 }  // namespace
 
 extern "C" {
 
-// Bytes the player typed into the page's terminal.
-EMSCRIPTEN_KEEPALIVE void quintar_terminal_input(const std::uint8_t* bytes, std::size_t length) {
+// Bytes the player typed into the page's terminal. The result is how many milliseconds the page
+// waits for the rest of a sequence before it calls quintar_terminal_timeout (a lone ESC waits as
+// in the real terminal); 0 when nothing is pending.
+EMSCRIPTEN_KEEPALIVE int quintar_terminal_input(const std::uint8_t* bytes, std::size_t length) {
   term::KeyDecoder& decoder = TheDecoder();
-  if (escape_timer != 0) {
-    emscripten_clear_timeout(escape_timer);
-    escape_timer = 0;
-  }
   for (std::size_t i = 0; i < length; ++i) Deliver(decoder.Feed(bytes[i]));
-  if (decoder.Pending()) {
-    escape_timer =
-        emscripten_set_timeout(TimeOut, term::KeyDecoder::kEscapeWaitMilliseconds, nullptr);
-  }
+  return decoder.Pending() ? term::KeyDecoder::kEscapeWaitMilliseconds : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void quintar_terminal_timeout() {
+  Deliver(TheDecoder().Timeout());
 }
 
 // A key pressed on the canvas: 1 when it is one of the game's keys, 2 when it switches the full

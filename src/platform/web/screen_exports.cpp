@@ -27,6 +27,11 @@ Presenter& ThePresenter() {
 
 extern "C" {
 
+// A number that grows with every change of the screen.
+EMSCRIPTEN_KEEPALIVE double quintar_screen_changes() {
+  return static_cast<double>(screen::ChangeCount());
+}
+
 // The screen's picture as image data (640 x 480 x 4 bytes) when it changed since the last call,
 // else null.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* quintar_screen_picture() {

@@ -112,8 +112,11 @@
   }
 
   // The screen is presented when the browser paints, and only when it changed.
+  let presented = -1;
   function present() {
-    if (screenShown && picture !== null && Module._quintar_screen_picture) {
+    if (screenShown && picture !== null && Module._quintar_screen_changes &&
+        Module._quintar_screen_changes() !== presented) {
+      presented = Module._quintar_screen_changes();
       const pixels = Module._quintar_screen_picture();
       if (pixels !== 0) {
         picture.data.set(Module.HEAPU8.subarray(pixels, pixels + kWidth * kHeight * 4));
@@ -125,13 +128,22 @@
   requestAnimationFrame(present);
 
   const encoder = new TextEncoder();
+  let sequenceTimer = 0;
   terminal.onData(function (data) {
     if (!Module._quintar_terminal_input) return;
+    clearTimeout(sequenceTimer);
     const bytes = encoder.encode(data);
     const buffer = Module._malloc(bytes.length);
     Module.HEAPU8.set(bytes, buffer);
-    Module._quintar_terminal_input(buffer, bytes.length);
+    const wait = Module._quintar_terminal_input(buffer, bytes.length);
     Module._free(buffer);
+    // A lone ESC may be the start of a key's sequence: it counts as ESC when no more comes.
+    if (wait > 0) {
+      sequenceTimer = setTimeout(function () {
+        Module._quintar_terminal_timeout();
+        keyArrived();
+      }, wait);
+    }
     keyArrived();
   });
 

@@ -1,0 +1,222 @@
+// The page in a real browser for the tests: the folder served by scripts/serve-web.mjs (what
+// `make serve` runs) on a free port of 127.0.0.1, Debian's chromium headless through
+// puppeteer-core, and what the page shows read back: the bytes its terminal was fed and the
+// canvas's picture, the latter judged by web_expectations.
+import {execFileSync, spawn} from 'node:child_process';
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {after, before} from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+const kRoot = fileURLToPath(new URL('../..', import.meta.url));
+const kExpectations = process.env.QUINTAR_WEB_EXPECTATIONS ??
+    join(kRoot, 'build/asan/tests/web/web_expectations');
+
+export function expectations(args, input = Buffer.alloc(0)) {
+  return execFileSync(kExpectations, args, {input, maxBuffer: 1 << 24});
+}
+
+export const kLevelPrompt = "WHAT'S YOUR LEVEL ? (1-9) >";
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls `probe` until it gives something other than undefined; throws with `what` at the time.
+export async function waitFor(what, probe, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const seen = await probe();
+    if (seen !== undefined) return seen;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(40);
+  }
+}
+
+function chromium() {
+  if (process.env.QUINTAR_CHROMIUM) return process.env.QUINTAR_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'])
+      .toString().trim();
+}
+
+// The server, as `make serve` starts it, and the address it prints.
+export async function startServer() {
+  const server = spawn(process.execPath, [join(kRoot, 'scripts/serve-web.mjs'), '0'],
+                       {stdio: ['ignore', 'pipe', 'inherit']});
+  const address = await new Promise((resolve, reject) => {
+    let printed = '';
+    server.stdout.on('data', (chunk) => {
+      printed += chunk;
+      const found = printed.match(/http:\/\/127\.0\.0\.1:\d+\//);
+      if (found) resolve(found[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
+  });
+  return {address, stop: () => server.kill()};
+}
+
+export async function launchBrowser() {
+  const profile = mkdtempSync(join(tmpdir(), 'quintar-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                // A page in the background must keep its timers: the tests watch pauses.
+                '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: chromium(), headless: true, args});
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// One server and one browser for the tests of a file; open() visits the page.
+export function servedBrowser() {
+  const served = {};
+  before(async () => {
+    served.server = await startServer();
+    served.chromium = await launchBrowser();
+  });
+  after(async () => {
+    await served.chromium?.close();
+    served.server?.stop();
+  });
+  served.open = (options) => openGame(served.chromium.browser, served.server.address, options);
+  return served;
+}
+
+// Before the page's own scripts: the terminal's writes are recorded as they are fed to it, and
+// the terminal itself kept for its screen, by watching for the terminal emulator's class.
+function recordTerminal() {
+  window.quintarTest = {bytes: [], terminal: null, writes: []};
+  let Terminal;
+  Object.defineProperty(window, 'Terminal', {
+    configurable: true,
+    get: () => Terminal,
+    set(value) {
+      Terminal = value;
+      const write = value.prototype.write;
+      value.prototype.write = function (data, callback) {
+        window.quintarTest.terminal = this;
+        const bytes = typeof data === 'string' ? new TextEncoder().encode(data) : data;
+        window.quintarTest.bytes.push(...bytes);
+        window.quintarTest.writes.push(performance.now());
+        return write.call(this, data, callback);
+      };
+    },
+  });
+}
+
+// Escape sequences out: the text as the player reads it.
+export function plainText(bytes) {
+  return new TextDecoder().decode(Uint8Array.from(bytes)).replace(/\x1b\[[0-9;?]*[@-~]/g, '');
+}
+
+// One visit of the page. `stored`: the high-score file to find in the page's storage.
+export async function openGame(browser, address, {stored, viewport} = {}) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport ?? {width: 1400, height: 1100});
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.evaluateOnNewDocument(recordTerminal);
+  if (stored !== undefined) {
+    await page.evaluateOnNewDocument((base64) => {
+      if (!sessionStorage.getItem('quintar-test-stored')) {
+        localStorage.setItem('QUINTAR.HIS', base64);
+        sessionStorage.setItem('quintar-test-stored', '1');
+      }
+    }, Buffer.from(stored).toString('base64'));
+  }
+  await page.goto(address);
+  return new GamePage(page, errors);
+}
+
+export class GamePage {
+  constructor(page, errors) {
+    this.page = page;
+    this.errors = errors;
+  }
+
+  async bytes() {
+    return this.page.evaluate(() => window.quintarTest.bytes);
+  }
+
+  async text() {
+    return plainText(await this.bytes());
+  }
+
+  async waitForText(wanted, timeout = 15000) {
+    return waitFor(`"${wanted}" in the terminal`, async () => {
+      const text = await this.text();
+      return text.includes(wanted) ? text : undefined;
+    }, timeout);
+  }
+
+  // Keys typed into the page's terminal, as the terminal sends them for key presses.
+  async typeInTerminal(data) {
+    await this.page.evaluate((d) => window.quintarTest.terminal.input(d), data);
+  }
+
+  // Real key presses with the focus on the terminal or on the canvas.
+  async pressIn(selector, keys) {
+    await this.page.focus(selector);
+    for (const key of keys) await this.page.keyboard.press(key);
+  }
+  async pressOnTerminal(keys) {
+    await this.pressIn('#terminal textarea', keys);
+  }
+  async pressOnScreen(keys) {
+    await this.pressIn('#screen', keys);
+  }
+
+  // The canvas's picture as web_expectations sees it.
+  async screen() {
+    const base64 = await this.page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let binary = '';
+      for (let i = 0; i < data.length; i += 0x8000) {
+        binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      }
+      return btoa(binary);
+    });
+    return JSON.parse(expectations(['screen'], Buffer.from(base64, 'base64')).toString());
+  }
+
+  async waitForScreen(what, done, timeout = 15000) {
+    return waitFor(what, async () => {
+      const seen = await this.screen();
+      return done(seen) ? seen : undefined;
+    }, timeout);
+  }
+
+  // The first piece has fallen a row: from then on keys steer it.
+  async waitForFallingPiece(timeout = 15000) {
+    return this.waitForScreen('a falling piece', (s) => s.piece !== null && s.piece.row > 2 &&
+                                                        s.cells === 5, timeout);
+  }
+
+  async waitForPrompt(prompt, timeout = 15000) {
+    return this.waitForScreen(`"${prompt}"`, (s) => s.prompt === prompt, timeout);
+  }
+
+  async storedFile() {
+    const base64 = await this.page.evaluate(() => localStorage.getItem('QUINTAR.HIS'));
+    return base64 === null ? null : Buffer.from(base64, 'base64');
+  }
+
+  async status() {
+    return this.page.evaluate(() => ({
+      text: document.getElementById('status').textContent,
+      again: !document.getElementById('again').hidden,
+      screenShown: !document.getElementById('stage').hidden,
+    }));
+  }
+
+  async close() {
+    await this.page.close();
+  }
+}

@@ -1,0 +1,98 @@
+// The page's terminal: the greeting and the level prompt as the desktop program writes them,
+// the summary and the closing lines, the run-time error stop of a short high-score file, and the
+// page's end of the run.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {expectations, kLevelPrompt, servedBrowser, sleep, waitFor} from './browser.mjs';
+
+const kGreeting = expectations(['greeting']).toString();
+
+const served = servedBrowser();
+
+// xterm's colour numbers (ANSI, 0 to 15) of the first character of a terminal line.
+async function lineColour(game, text) {
+  return game.page.evaluate((wanted) => {
+    const buffer = window.quintarTest.terminal.buffer.active;
+    for (let y = 0; y < buffer.length; ++y) {
+      const line = buffer.getLine(y);
+      const x = line.translateToString().indexOf(wanted);
+      if (x >= 0) return line.getCell(x).getFgColor();
+    }
+    return null;
+  }, text);
+}
+
+test('greeting, speed line and level prompt are byte for byte the desktop program\'s', async () => {
+  const game = await served.open();
+  await game.waitForText(kLevelPrompt);
+  // A moment more: nothing may follow the prompt until a key is typed.
+  await sleep(300);
+  assert.equal(await game.text(), kGreeting);
+  const bytes = Buffer.from(await game.bytes()).toString('latin1');
+  assert.ok(bytes.startsWith('\x1b[H\x1b[2J\x1b[91m'), 'cleared, then light red');
+  // The colours of the EGA text console, as a terminal shows them: ANSI 9 light red, 12 light
+  // blue, 11 yellow, 7 light grey.
+  assert.equal(await lineColour(game, 'Hello!'), 9);
+  assert.equal(await lineColour(game, "I'm QUINTAR"), 12);
+  assert.equal(await lineColour(game, 'You can use'), 11);
+  assert.equal(await lineColour(game, 'Loading'), 7);
+  assert.equal(await lineColour(game, kLevelPrompt), 7);
+  // ESC at the level prompt has its message; another key that is no level just asks again.
+  await game.pressOnTerminal(['Escape']);
+  await game.waitForText(kLevelPrompt + "Don't use ESC yet.\n");
+  await game.typeInTerminal('0');
+  await sleep(300);
+  const lines = '                     ' + kLevelPrompt;
+  assert.equal((await game.text()).slice(kGreeting.length),
+               "Don't use ESC yet.\n\n\n\n" + lines + '\n\n\n' + lines);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('leaving prints the summary; after the closing prompt the page offers another run',
+     async () => {
+  const game = await served.open();
+  await game.waitForText(kLevelPrompt);
+  await game.typeInTerminal('9');
+  await game.waitForFallingPiece();
+  await game.pressOnScreen(['Escape']);
+  const end = await game.waitForPrompt('ANOTHER (Y/N)');
+  await game.pressOnScreen(['n']);
+  const text = await game.waitForText('  PRESS ENTER \n');
+  assert.ok(text.endsWith(expectations(['summary', '1', String(end.score)]).toString()),
+            text.slice(-700));
+  // Level 9: 110 - 10 for the piece, less 2 x 9 for its preview.
+  assert.equal(end.score, 82);
+  assert.equal((await game.status()).again, false, 'the run waits for Enter');
+  await game.pressOnTerminal(['Enter']);
+  const ended = await waitFor('the end of the run', async () => {
+    const status = await game.status();
+    return status.again ? status : undefined;
+  });
+  assert.equal(ended.text, 'The game has ended.');
+  assert.equal(ended.screenShown, false);
+  await Promise.all([game.page.waitForNavigation(), game.page.click('#again')]);
+  await game.waitForText(kLevelPrompt);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('a short high-score file in the page\'s storage stops the run with run-time error 100',
+     async () => {
+  const whole = expectations(['low-table']);
+  const game = await served.open({stored: whole.subarray(0, 149)});
+  await game.waitForText('Runtime error 100 at LoadHighScores.\n');
+  const text = await game.text();
+  assert.ok(text.includes("'7', '8', '9', SPACE (and ESC).\n\n\n\nRuntime error 100 at " +
+                          'LoadHighScores.\n'), text);
+  assert.ok(!text.includes('Loading'), 'the run stops before the speed measurement');
+  const ended = await waitFor('the end of the run', async () => {
+    const status = await game.status();
+    return status.again ? status : undefined;
+  });
+  assert.equal(ended.text, 'The game has ended (exit code 100).');
+  assert.deepEqual([...await game.storedFile()], [...whole.subarray(0, 149)],
+                   'the short file is left as it was');
+  await game.close();
+});
