@@ -135,8 +135,8 @@ constexpr std::string_view kNewFileEnd = ".tmp";
 
 std::string RandomSuffix() {
   std::array<std::uint8_t, kSuffixLength> random{};
-  if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
-      static_cast<ssize_t>(random.size())) {
+  // getentropy, not getrandom: the browser's C library has only the former.
+  if (::getentropy(random.data(), random.size()) != 0) {
     // Without the kernel's randomness the names are still new for each try.
     static std::uint64_t counter = 0;
     std::uint64_t mixed =
@@ -232,7 +232,8 @@ void RewriteInPlace(File& file, process::Caller where) {
 }
 
 // Puts the new file at the target's name only while that name is still free: a hard link fails
-// where a file already is. A file system without hard links gets the plain rename.
+// where a file already is. A file system without hard links gets the plain rename (the browser's
+// answers EMLINK for every link, the new file's one link being all it allows).
 int PublishWhereNoneIs(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) == 0) {
     ::unlink(from.c_str());
