@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build package web serve test deps package-deps web-deps test-deps bench fuzz format format-check clean
+.PHONY: run build package web serve bench-web test deps package-deps web-deps test-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -52,6 +52,12 @@ bench: test-deps
 	./build/bench/bench/quintar_bench
 	# The same pauses and play with pauses that spin, as they once did, for comparison.
 	./build/bench/bench/quintar_bench_busy_loop
+
+# The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs.
+bench-web: test-deps web
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target web_expectations
+	node bench/web_bench.mjs
 
 fuzz: test-deps
 	cmake --preset fuzz

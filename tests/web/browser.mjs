@@ -115,13 +115,15 @@ export function plainText(bytes) {
   return new TextDecoder().decode(Uint8Array.from(bytes)).replace(/\x1b\[[0-9;?]*[@-~]/g, '');
 }
 
-// One visit of the page. `stored`: the high-score file to find in the page's storage.
-export async function openGame(browser, address, {stored, viewport} = {}) {
+// One visit of the page. `stored`: the high-score file to find in the page's storage;
+// `beforeLoad`: a function to run in the page before its own scripts.
+export async function openGame(browser, address, {stored, viewport, beforeLoad} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport ?? {width: 1400, height: 1100});
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.evaluateOnNewDocument(recordTerminal);
+  if (beforeLoad !== undefined) await page.evaluateOnNewDocument(beforeLoad);
   if (stored !== undefined) {
     await page.evaluateOnNewDocument((base64) => {
       if (!sessionStorage.getItem('quintar-test-stored')) {

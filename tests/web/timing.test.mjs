@@ -1,9 +1,10 @@
-// A pause in the page lasts as long as on the desktop: the first fall step of a level 1 game and
-// of a level 5 game differ by 120 units of 2.79 ms, measured from the screen's changes.
+// The page keeps the game's time: a pause lasts as long as on the desktop (the first fall step of
+// a level 1 game and of a level 5 game differ by 120 units of 2.79 ms, measured from the screen's
+// changes), and the speaker's tones are scheduled for as long as the game sounds them.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLevelPrompt, servedBrowser, sleep} from './browser.mjs';
+import {kLevelPrompt, servedBrowser, sleep, waitFor} from './browser.mjs';
 
 // (StepDelay + 1) x 3 units: level 1 falls a row every 273 units, level 5 every 153.
 const kNominalDifference = 120 * 2.79;
@@ -55,4 +56,54 @@ test('the first fall step of level 1 outlasts level 5\'s by 120 units, within 2 
               ` difference ${difference.toFixed(1)} ms (nominal ${kNominalDifference} ms)`);
   assert.ok(Math.abs(difference - kNominalDifference) <= 0.02 * kNominalDifference,
             `difference ${difference} ms`);
+});
+
+// Before the page's scripts: every audio context made, and every change scheduled on an audio
+// parameter, with the value and the audio clock's time it is scheduled for.
+function recordSound() {
+  window.quintarSound = {contexts: 0, changes: []};
+  const Context = window.AudioContext;
+  window.AudioContext = function (...args) {
+    ++window.quintarSound.contexts;
+    return new Context(...args);
+  };
+  for (const method of ['setValueAtTime', 'linearRampToValueAtTime']) {
+    const original = AudioParam.prototype[method];
+    AudioParam.prototype[method] = function (value, time) {
+      window.quintarSound.changes.push({method, value, time});
+      return original.call(this, value, time);
+    };
+  }
+}
+
+test('tones start after the first key and last as long as the game sounds them', async () => {
+  const game = await served.open({beforeLoad: recordSound});
+  await game.waitForText(kLevelPrompt);
+  assert.equal(await game.page.evaluate(() => window.quintarSound.contexts), 0,
+               'no sound before the first key');
+  await game.typeInTerminal('9');
+  await game.waitForFallingPiece();
+  await game.pressOnScreen(['Escape']);
+  // The landing thump, then the closing jingle: 456 Hz and 228 Hz for 50 units each. The page is
+  // left alone meanwhile: reading its canvas would hold up its timers.
+  await sleep(1500);
+  const sound = await game.page.evaluate(() => window.quintarSound);
+  await game.close();
+  assert.equal(sound.contexts, 1);
+  const frequency = (hertz) => sound.changes.find((c) => c.value === hertz).time;
+  // A tone sounds from its frequency's moment until its fade-out starts; the fade-out of one tone
+  // and the fade-in of the next take a millisecond each.
+  const fadeOuts = sound.changes.filter((c) => c.method === 'linearRampToValueAtTime' && c.value === 0)
+                       .map((c) => c.time - 0.001);
+  const end = (start) => fadeOuts.find((t) => t > start);
+  const lengths = [200, 456, 228].map((hertz) => {
+    const start = frequency(hertz);
+    return 1000 * (end(start + 0.0001) - start);
+  });
+  console.log(`tones: 200 Hz ${lengths[0].toFixed(2)} ms, 456 Hz ${lengths[1].toFixed(2)} ms,` +
+              ` 228 Hz ${lengths[2].toFixed(2)} ms`);
+  assert.ok(Math.abs(lengths[0] - 3 * 2.79) <= 1, `the landing thump: ${lengths[0]} ms`);
+  for (const length of lengths.slice(1)) {
+    assert.ok(Math.abs(length - 50 * 2.79) <= 0.02 * 50 * 2.79, `a jingle tone: ${length} ms`);
+  }
 });

@@ -10,10 +10,12 @@ namespace {
 
 double iteration_milliseconds = 0;
 
-// The browser's timers wake a little late, never early; the last stretch of a pause waits on
-// the clock so that the pause ends on time. A millisecond costs little of a pause that lasts
-// several.
-constexpr double kSpunMilliseconds = 1.0;
+// The browser's timers fire up to a millisecond early or late, and a timer set from a timer's
+// callback, as every wake of the game is, waits at least 4 ms. So a pause sleeps until 1.5 ms
+// before its deadline, never sleeps again for less than 5 ms, and waits out the rest on the
+// clock: it ends on time for a few milliseconds of spinning per pause.
+constexpr double kSpunMilliseconds = 1.5;
+constexpr double kShortestSleepMilliseconds = 5.0;
 
 }  // namespace
 
@@ -27,7 +29,7 @@ void Wait(std::int32_t passes, std::uint16_t inner) {
   const double deadline =
       emscripten_get_now() + static_cast<double>(passes) * inner * iteration_milliseconds;
   // The page yields to the browser in between, so a quit reaches the game here.
-  while (emscripten_get_now() < deadline - kSpunMilliseconds) {
+  while (deadline - emscripten_get_now() > kShortestSleepMilliseconds) {
     quintar_page_sleep_until(deadline - kSpunMilliseconds);
     quit::ThrowIfRequested();
   }

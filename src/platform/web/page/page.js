@@ -49,7 +49,7 @@
   const sound = {
     kLevel: 6000 / 32767,
     kRamp: 0.001,
-    kDelay: 0.03,
+    kDelay: 0.05,
     context: null,
     sounding: 0,
     start() {
@@ -67,12 +67,18 @@
         this.context = null;  // no sound at all: the game plays silent
       }
     },
-    // The audio clock's time of a moment of the page's clock (milliseconds).
+    // The audio clock less the page's, in seconds. Taken once and kept, so that every tone keeps
+    // its length; the two clocks drift apart slowly, and the difference is taken again only in a
+    // silence, when it has moved more than kResync, so that no tone is cut or stretched.
+    kResync: 0.02,
+    offset: null,
     audioTime(atMilliseconds) {
-      const stamp = this.context.getOutputTimestamp ? this.context.getOutputTimestamp() : {};
-      const contextTime = stamp.contextTime || this.context.currentTime;
-      const pageTime = stamp.performanceTime || performance.now();
-      return contextTime + (atMilliseconds - pageTime) / 1000 + this.kDelay;
+      // The audio clock's time of the next block it renders: later than this, a change is heard.
+      const offset = this.context.currentTime - performance.now() / 1000;
+      if (this.offset === null || (this.sounding === 0 && Math.abs(offset - this.offset) > this.kResync)) {
+        this.offset = offset;
+      }
+      return atMilliseconds / 1000 + this.offset + this.kDelay;
     },
     change(hertz, atMilliseconds) {
       if (this.context === null || this.context.state !== 'running') return;

@@ -1,0 +1,88 @@
+// The browser build's budgets, measured in Debian's chromium against the served folder:
+//   - the bytes the page transfers when opened (goal: under 1 MB), and what gzip would make of them;
+//   - from opening the page to the greeting in its terminal (goal: under 0.5 s from a local server);
+//   - the page's main thread while a game runs (goal: a few per cent of one core).
+// Run by `make bench-web` after `make web` and the asan build's web_expectations.
+import {gzipSync} from 'node:zlib';
+
+import {
+  kLevelPrompt, launchBrowser, openGame, sleep, startServer, waitFor,
+} from '../tests/web/browser.mjs';
+
+const kRuns = 5;
+const kGameSeconds = 10;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Opens the page with the network watched; the bytes transferred and when the greeting showed.
+async function openWatched(browser, address) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+  let transferred = 0;
+  const bodies = new Map();
+  session.on('Network.loadingFinished', (event) => {
+    transferred += event.encodedDataLength;
+  });
+  page.on('response', async (response) => {
+    try {
+      bodies.set(response.url(), await response.buffer());
+    } catch {
+      // a response without a body
+    }
+  });
+  // The moment the greeting is in the terminal's rows on the screen.
+  await page.evaluateOnNewDocument(() => {
+    new MutationObserver((_, observer) => {
+      const rows = document.querySelector('.xterm-rows');
+      if (rows && rows.textContent.includes('Hello!')) {
+        window.quintarGreetingShown = performance.now();
+        observer.disconnect();
+      }
+    }).observe(document, {subtree: true, childList: true, characterData: true});
+  });
+  await page.goto(address);
+  const shown = await waitFor('the greeting', () =>
+      page.evaluate(() => window.quintarGreetingShown));
+  await sleep(200);
+  const gzipped = [...bodies.values()].reduce((sum, body) => sum + gzipSync(body, {level: 9}).length, 0);
+  await page.close();
+  return {transferred, gzipped, shown};
+}
+
+async function mainThreadShare(browser, address) {
+  const game = await openGame(browser, address);
+  await game.waitForText(kLevelPrompt);
+  const session = await game.page.createCDPSession();
+  await session.send('Performance.enable');
+  await game.typeInTerminal('5');
+  await game.waitForFallingPiece();
+  const busy = async () => (await session.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+  const before = await busy();
+  const start = performance.now();
+  await sleep(kGameSeconds * 1000);
+  const share = (await busy() - before) / ((performance.now() - start) / 1000);
+  await game.close();
+  return share;
+}
+
+const server = await startServer();
+const chromium = await launchBrowser();
+try {
+  const opens = [];
+  for (let run = 0; run < kRuns; ++run) opens.push(await openWatched(chromium.browser, server.address));
+  const shares = [];
+  for (let run = 0; run < 3; ++run) shares.push(await mainThreadShare(chromium.browser, server.address));
+  const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KiB';
+  console.log(`transferred on opening: ${kb(median(opens.map((o) => o.transferred)))}` +
+              ` (gzip would send ${kb(median(opens.map((o) => o.gzipped)))})`);
+  console.log(`opening to greeting shown: median ${median(opens.map((o) => o.shown)).toFixed(0)} ms,` +
+              ` worst ${Math.max(...opens.map((o) => o.shown)).toFixed(0)} ms of ${kRuns}`);
+  console.log(`main thread during a level 5 game: median ${(100 * median(shares)).toFixed(2)} %` +
+              ` of one core over ${kGameSeconds} s, worst ${(100 * Math.max(...shares)).toFixed(2)} %`);
+} finally {
+  await chromium.close();
+  server.stop();
+}
