@@ -39,6 +39,27 @@ bool PipeHolds(Session& session, const std::string& text) {
       [&] { return session.Game().PipeOutput().find(text) != std::string::npos; }, 20s);
 }
 
+// The pipe's reader goes at the level prompt; then a game at level 9 that enters the table with
+// `typed` as its name, and "no" to another game. Empty (and the test failed) when the run does
+// not get that far or does not end by itself.
+std::optional<ProcessEnd> PlayAGameWithTheOutputGone(Session& session, const std::string& typed) {
+  auto failed = [](const std::string& what) {
+    ADD_FAILURE() << what;
+    return std::optional<ProcessEnd>{};
+  };
+  if (!PipeHolds(session, kLevelPrompt)) return failed("no level prompt in the pipe");
+  session.Game().ClosePipe();
+  session.Type("9");
+  session.WaitForWindow();
+  if (!session.WaitForFallingPiece()) return failed("no falling piece");
+  session.Type("\x1b");
+  if (!session.WaitForFrame(ShowsNameEntry)) return failed("no name entry");
+  session.Type(typed);
+  if (!session.WaitForPrompt("ANOTHER (Y/N)")) return failed("no after-game prompt");
+  session.Press({"n"});
+  return session.Game().WaitForExit(20s);
+}
+
 // As `quintar | head -n 3`: the reader takes three lines and goes. The game finds out at its next
 // write, here at the latest when the level prompt is asked again.
 TEST(StreamsTest, AnOutputPipeWhoseReaderWentAwayEndsTheRunAsAQuit) {
@@ -64,17 +85,7 @@ TEST(StreamsTest, AnOutputPipeThatWentAwayDuringPlayStillSavesTheEntry) {
   SessionOptions options = WithFile(Encode(LowTable()));
   options.output_to_pipe = true;
   Session session(options);
-  ASSERT_TRUE(PipeHolds(session, kLevelPrompt)) << session.Game().PipeOutput();
-  session.Game().ClosePipe();
-  session.Type("9");
-  session.WaitForWindow();
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(session.WaitForFrame(ShowsNameEntry));
-  session.Type("Ann\r");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
-  session.Press({"n"});
-  const auto end = session.Game().WaitForExit(20s);
+  const auto end = PlayAGameWithTheOutputGone(session, "Ann\r");
   ASSERT_TRUE(end.has_value()) << "still running";
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->code, 0);
@@ -91,17 +102,7 @@ TEST(StreamsTest, ARunTimeErrorAfterTheOutputWentAwayIsReportedOnTheErrorStream)
   options.file_size_limit = 100;
   options.audio = Audio::kNone;  // no sound file to fill the allowance first
   Session session(options);
-  ASSERT_TRUE(PipeHolds(session, kLevelPrompt)) << session.Game().PipeOutput();
-  session.Game().ClosePipe();
-  session.Type("9");
-  session.WaitForWindow();
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(session.WaitForFrame(ShowsNameEntry));
-  session.Type("\r");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
-  session.Press({"n"});
-  const auto end = session.Game().WaitForExit(20s);
+  const auto end = PlayAGameWithTheOutputGone(session, "\r");
   ASSERT_TRUE(end.has_value()) << "still running";
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->code, 101);
