@@ -115,22 +115,30 @@ export function plainText(bytes) {
   return new TextDecoder().decode(Uint8Array.from(bytes)).replace(/\x1b\[[0-9;?]*[@-~]/g, '');
 }
 
-// One visit of the page. `stored`: the high-score file to find in the page's storage;
-// `beforeLoad`: a function to run in the page before its own scripts.
+// One visit of the page. `stored`: the high-score file to find in the page's storage (null:
+// none); `beforeLoad`: a function to run in the page before its own scripts.
 export async function openGame(browser, address, {stored, viewport, beforeLoad} = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport ?? {width: 1400, height: 1100});
+  // What the page threw and what it logged as errors.
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
   await page.evaluateOnNewDocument(recordTerminal);
   if (beforeLoad !== undefined) await page.evaluateOnNewDocument(beforeLoad);
   if (stored !== undefined) {
     await page.evaluateOnNewDocument((base64) => {
       if (!sessionStorage.getItem('quintar-test-stored')) {
-        localStorage.setItem('QUINTAR.HIS', base64);
+        if (base64 === null) {
+          localStorage.removeItem('QUINTAR.HIS');
+        } else {
+          localStorage.setItem('QUINTAR.HIS', base64);
+        }
         sessionStorage.setItem('quintar-test-stored', '1');
       }
-    }, Buffer.from(stored).toString('base64'));
+    }, stored === null ? null : Buffer.from(stored).toString('base64'));
   }
   await page.goto(address);
   return new GamePage(page, errors);

@@ -1,6 +1,6 @@
 // The page's terminal: the greeting and the level prompt as the desktop program writes them,
 // the summary and the closing lines, the run-time error stop of a short high-score file, and the
-// page's end of the run.
+// page's end of the run; in a browser without sound, the same run in silence.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -94,5 +94,52 @@ test('a short high-score file in the page\'s storage stops the run with run-time
   assert.equal(ended.text, 'The game has ended (exit code 100).');
   assert.deepEqual([...await game.storedFile()], [...whole.subarray(0, 149)],
                    'the short file is left as it was');
+  await game.close();
+});
+
+// Before the page's scripts: a browser without Web Audio.
+function removeWebAudio() {
+  for (const name of ['AudioContext', 'webkitAudioContext', 'OfflineAudioContext',
+                      'webkitOfflineAudioContext']) {
+    delete window[name];
+  }
+}
+
+test('with no Web Audio at all the game plays silent and the run ends as usual', async () => {
+  const game = await served.open({stored: null, beforeLoad: removeWebAudio});
+  await game.waitForText(kLevelPrompt);
+  assert.equal(await game.page.evaluate(() => typeof AudioContext + typeof webkitAudioContext),
+               'undefinedundefined');
+  // The tones the game asks for, on their way to the missing speaker.
+  await game.page.evaluate(() => {
+    window.quintarTones = [];
+    const tone = Module.quintarPage.tone;
+    Module.quintarPage.tone = (hertz, at) => {
+      window.quintarTones.push(hertz);
+      tone(hertz, at);
+    };
+  });
+  // A real key press: the first one, which starts the sound where there is any.
+  await game.pressOnTerminal(['9']);
+  const before = (await game.waitForFallingPiece()).piece;
+  await game.pressOnScreen(['ArrowLeft']);
+  await game.waitForScreen('the piece a column to the left',
+                           (s) => s.piece !== null && s.piece.column === before.column - 1);
+  await game.pressOnScreen(['Escape']);
+  const end = await game.waitForPrompt('ANOTHER (Y/N)');
+  // The tones were asked for: last, the end of the game's two, each followed by silence.
+  const tones = await game.page.evaluate(() => window.quintarTones);
+  assert.deepEqual(tones.slice(-4), [456, 0, 228, 0], String(tones));
+  await game.pressOnScreen(['n']);
+  const text = await game.waitForText('  PRESS ENTER \n');
+  assert.ok(text.endsWith(expectations(['summary', '1', String(end.score)]).toString()),
+            text.slice(-700));
+  await game.pressOnTerminal(['Enter']);
+  const ended = await waitFor('the end of the run', async () => {
+    const status = await game.status();
+    return status.again ? status : undefined;
+  });
+  assert.equal(ended.text, 'The game has ended.');
+  assert.deepEqual(game.errors, []);
   await game.close();
 });
