@@ -10,6 +10,14 @@ const kGreeting = expectations(['greeting']).toString();
 
 const served = servedBrowser();
 
+// The page's status once it offers another run.
+function endOfRun(game) {
+  return waitFor('the end of the run', async () => {
+    const status = await game.status();
+    return status.again ? status : undefined;
+  });
+}
+
 // xterm's colour numbers (ANSI, 0 to 15) of the first character of a terminal line.
 async function lineColour(game, text) {
   return game.page.evaluate((wanted) => {
@@ -66,10 +74,7 @@ test('leaving prints the summary; after the closing prompt the page offers anoth
   assert.equal(end.score, 82);
   assert.equal((await game.status()).again, false, 'the run waits for Enter');
   await game.pressOnTerminal(['Enter']);
-  const ended = await waitFor('the end of the run', async () => {
-    const status = await game.status();
-    return status.again ? status : undefined;
-  });
+  const ended = await endOfRun(game);
   assert.equal(ended.text, 'The game has ended.');
   assert.equal(ended.screenShown, false);
   await Promise.all([game.page.waitForNavigation(), game.page.click('#again')]);
@@ -87,10 +92,7 @@ test('a short high-score file in the page\'s storage stops the run with run-time
   assert.ok(text.includes("'7', '8', '9', SPACE (and ESC).\n\n\n\nRuntime error 100 at " +
                           'LoadHighScores.\n'), text);
   assert.ok(!text.includes('Loading'), 'the run stops before the speed measurement');
-  const ended = await waitFor('the end of the run', async () => {
-    const status = await game.status();
-    return status.again ? status : undefined;
-  });
+  const ended = await endOfRun(game);
   assert.equal(ended.text, 'The game has ended (exit code 100).');
   assert.deepEqual([...await game.storedFile()], [...whole.subarray(0, 149)],
                    'the short file is left as it was');
@@ -135,10 +137,7 @@ test('with no Web Audio at all the game plays silent and the run ends as usual',
   assert.ok(text.endsWith(expectations(['summary', '1', String(end.score)]).toString()),
             text.slice(-700));
   await game.pressOnTerminal(['Enter']);
-  const ended = await waitFor('the end of the run', async () => {
-    const status = await game.status();
-    return status.again ? status : undefined;
-  });
+  const ended = await endOfRun(game);
   assert.equal(ended.text, 'The game has ended.');
   assert.deepEqual(game.errors, []);
   await game.close();
