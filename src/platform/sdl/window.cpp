@@ -25,8 +25,11 @@ int Window::Open() {
   SDL_Rect desktop{0, 0, screen::kWidth, screen::kHeight};
   SDL_GetDisplayUsableBounds(0, &desktop);
   const int scale = letterbox::FittingScale(desktop.w, desktop.h);
+  // Hidden until its renderer is made: SDL replaces the window by a new one when the renderer
+  // needs another kind, and the player should see only the window that stays.
   window_ = SDL_CreateWindow("QUINTAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             screen::kWidth * scale, screen::kHeight * scale, SDL_WINDOW_RESIZABLE);
+                             screen::kWidth * scale, screen::kHeight * scale,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return -1;
   // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
   // not it may spin; the frame loop paces the presents itself.
@@ -39,6 +42,7 @@ int Window::Open() {
     Close();
     return -1;
   }
+  SDL_ShowWindow(window_);
   FindRefreshRate();
   SDL_StartTextInput();
   // The count only grows, so this value differs from every count to come: the first present
