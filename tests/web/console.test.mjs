@@ -121,8 +121,9 @@ test('with no Web Audio at all the game plays silent and the run ends as usual',
       tone(hertz, at);
     };
   });
-  // A real key press: the first one, which starts the sound where there is any.
-  await game.pressOnTerminal(['9']);
+  // A real key press: the first one, which starts the sound where there is any. Level 1 falls
+  // slowly enough for the move to be seen before the piece lands, even on a busy machine.
+  await game.pressOnTerminal(['1']);
   const before = (await game.waitForFallingPiece()).piece;
   await game.pressOnScreen(['ArrowLeft']);
   await game.waitForScreen('the piece a column to the left',
