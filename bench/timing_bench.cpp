@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "game/delay.h"
 #include "game_state.h"
+#include "pacing/delay.h"
 #include "platform/quit.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "board/field.h"
 #include "decimal.h"
-#include "game/delay.h"
-#include "game/speed_value.h"
-#include "game/tone.h"
 #include "game_state.h"
+#include "pacing/delay.h"
+#include "pacing/speed_value.h"
+#include "pacing/tone.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
 

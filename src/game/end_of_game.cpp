@@ -1,9 +1,9 @@
 #include "game/end_of_game.h"
 
-#include "game/delay.h"
 #include "game/high_score_check.h"
-#include "game/tone.h"
 #include "game_state.h"
+#include "pacing/delay.h"
+#include "pacing/tone.h"
 #include "scores/listings.h"
 
 void EndOfGame() {

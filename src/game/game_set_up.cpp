@@ -1,8 +1,8 @@
 #include "game/game_set_up.h"
 
-#include "game/delay.h"
-#include "game/speed_value.h"
 #include "game_state.h"
+#include "pacing/delay.h"
+#include "pacing/speed_value.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
 

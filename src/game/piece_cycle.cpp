@@ -5,9 +5,9 @@
 #include "board/moves.h"
 #include "board/rows.h"
 #include "board/spawn.h"
-#include "game/delay.h"
-#include "game/tone.h"
 #include "game_state.h"
+#include "pacing/delay.h"
+#include "pacing/tone.h"
 #include "platform/keyboard.h"
 
 namespace {

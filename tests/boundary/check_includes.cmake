@@ -27,6 +27,7 @@ set(standard_headers
 
 file(GLOB game_files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/game/*" "${SOURCE_DIR}/src/board/*" "${SOURCE_DIR}/src/scores/*"
+     "${SOURCE_DIR}/src/pacing/*"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/platform/*.h")
 # The program's entry starts the platform: it is not game code.
 list(REMOVE_ITEM game_files src/main.cpp)
@@ -47,7 +48,8 @@ foreach(file ${game_files})
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
       set(included "${CMAKE_MATCH_1}")
-      if(included MATCHES "^platform/[^/]+\\.h$" OR included MATCHES "^(game|board|scores)/[^/]+\\.h$"
+      if(included MATCHES "^platform/[^/]+\\.h$"
+         OR included MATCHES "^(game|board|scores|pacing)/[^/]+\\.h$"
          OR included MATCHES "^[^/]+\\.h$")
         if(EXISTS "${SOURCE_DIR}/src/${included}")
           set(allowed TRUE)

@@ -1,4 +1,4 @@
-#include "game/delay.h"
+#include "pacing/delay.h"
 
 #include <gtest/gtest.h>
 

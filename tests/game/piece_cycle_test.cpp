@@ -11,8 +11,8 @@
 #include "fixture.h"
 #include "game/game_set_up.h"
 #include "game/graphics_start.h"
-#include "game/speed_value.h"
 #include "game_test_support.h"
+#include "pacing/speed_value.h"
 #include "platform/rng.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/speed_value.h"
+#include "pacing/speed_value.h"
 
 #include <gtest/gtest.h>
 

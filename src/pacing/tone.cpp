@@ -1,7 +1,7 @@
-#include "game/tone.h"
+#include "pacing/tone.h"
 
-#include "game/delay.h"
 #include "game_state.h"
+#include "pacing/delay.h"
 #include "platform/speaker.h"
 
 void SoundedPause(int hertz, std::int32_t count) {
