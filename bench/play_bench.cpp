@@ -15,11 +15,11 @@
 #include "game/game_set_up.h"
 #include "game/piece_cycle.h"
 #include "game_state.h"
-#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
 #include "platform/quit.h"
 #include "platform/rng.h"
 #include "platform/screen.h"
+#include "platform/shared/key_buffer.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/palette.h"
 #include "platform/screen.h"
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/window.h"
+#include "platform/shared/palette.h"
 
 namespace {
 

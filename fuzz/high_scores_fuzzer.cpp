@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "game_state.h"
-#include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/process.h"
 #include "platform/screen.h"
+#include "platform/shared/cp437.h"
 #include "scores/high_scores.h"
 #include "scores/listings.h"
 

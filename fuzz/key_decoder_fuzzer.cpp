@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/term/key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 namespace {
 

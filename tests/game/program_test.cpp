@@ -13,10 +13,10 @@
 
 #include "fixture.h"
 #include "game_test_support.h"
-#include "platform/key_buffer.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/rng.h"
+#include "platform/shared/key_buffer.h"
 #include "scores/high_scores.h"
 #include "scratch_directory.h"
 

@@ -1,4 +1,4 @@
-#include "platform/key_buffer.h"
+#include "platform/shared/key_buffer.h"
 
 #include <gtest/gtest.h>
 

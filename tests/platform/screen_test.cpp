@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/font.h"
+#include "platform/shared/font.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/key_buffer.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
+#include "platform/shared/key_buffer.h"
 #include "screen_snapshot.h"
 
 class Typist {

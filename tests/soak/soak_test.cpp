@@ -21,11 +21,11 @@
 #include "pictures.h"
 #include "placement.h"
 #include "platform/headless/headless.h"
-#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
+#include "platform/shared/key_buffer.h"
 #include "scratch_directory.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include "platform/colours.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
-#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/run.h"
 #include "platform/screen.h"
+#include "platform/shared/key_buffer.h"
 #include "platform/speaker.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/console/console_session.h"
 #include "platform/screen.h"
 #include "platform/sdl/graphics_service.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/quiet_stderr.h"
-#include "platform/term/console_session.h"
-#include "platform/term/key_sources.h"
+#include "platform/system/key_sources.h"
 
 namespace {
 

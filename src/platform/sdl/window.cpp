@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "platform/letterbox.h"
-#include "platform/palette.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/x11_full_screen.h"
+#include "platform/shared/letterbox.h"
+#include "platform/shared/palette.h"
 
 namespace sdl {
 namespace {

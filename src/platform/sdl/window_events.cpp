@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/key_buffer.h"
 #include "platform/quit.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/shared/key_buffer.h"
 
 namespace sdl {
 namespace {

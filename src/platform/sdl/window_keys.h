@@ -12,9 +12,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/key_buffer.h"
+#include "platform/console/key_decoder.h"
 #include "platform/keyboard.h"
-#include "platform/term/key_decoder.h"
+#include "platform/shared/key_buffer.h"
 
 namespace sdl {
 

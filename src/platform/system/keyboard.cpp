@@ -1,8 +1,8 @@
 #include "platform/keyboard.h"
 
-#include "platform/key_buffer.h"
 #include "platform/quit.h"
-#include "platform/term/key_sources.h"
+#include "platform/shared/key_buffer.h"
+#include "platform/system/key_sources.h"
 
 namespace keyboard {
 

@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/key_buffer.h"
+#include "platform/console/key_decoder.h"
 #include "platform/quit.h"
-#include "platform/term/key_decoder.h"
-#include "platform/term/key_sources.h"
+#include "platform/shared/key_buffer.h"
+#include "platform/system/key_sources.h"
 
 namespace key_reader {
 namespace {

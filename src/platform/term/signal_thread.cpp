@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/console/console_session.h"
 #include "platform/quit.h"
-#include "platform/term/console_session.h"
 #include "platform/term/tty_mode.h"
 
 namespace signal_thread {

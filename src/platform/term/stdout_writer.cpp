@@ -1,4 +1,4 @@
-#include "platform/term/stdout_writer.h"
+#include "platform/console/stdout_writer.h"
 
 #include <poll.h>
 #include <unistd.h>

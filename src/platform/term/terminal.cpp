@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <exception>
 
-#include "platform/term/ansi.h"
-#include "platform/term/console_session.h"
+#include "platform/console/ansi.h"
+#include "platform/console/console_session.h"
+#include "platform/console/stdout_writer.h"
 #include "platform/term/key_reader.h"
 #include "platform/term/signal_thread.h"
-#include "platform/term/stdout_writer.h"
 #include "platform/term/tty_mode.h"
 
 namespace terminal {

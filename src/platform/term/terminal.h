@@ -14,7 +14,7 @@ namespace terminal {
 //
 // End of input: a terminal that vanished (hang-up, read error) is a quit request; a pipe or file
 // that ends stops the reading, and the run quits once the game waits for a key that no open
-// window can bring (key_sources.h). A standard output that went away is a quit request too.
+// window can bring (system/key_sources.h). A standard output that went away is a quit request too.
 void Start();
 
 // Last thing in the main thread, after the game thread ended: stops the reader and the signal

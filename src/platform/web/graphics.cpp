@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/console/console_session.h"
 #include "platform/screen.h"
-#include "platform/term/console_session.h"
 #include "platform/web/page.h"
 
 namespace {

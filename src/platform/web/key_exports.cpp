@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/key_buffer.h"
-#include "platform/term/key_decoder.h"
+#include "platform/console/key_decoder.h"
+#include "platform/shared/key_buffer.h"
 #include "platform/web/page_keys.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/keyboard.h"
 
-#include "platform/key_buffer.h"
 #include "platform/quit.h"
+#include "platform/shared/key_buffer.h"
 #include "platform/web/page.h"
 
 namespace keyboard {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/cp437.h"
-#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
+#include "platform/shared/cp437.h"
+#include "platform/shared/key_buffer.h"
 
 namespace page_keys {
 

@@ -2,9 +2,9 @@
 
 #include <emscripten.h>
 
+#include "platform/console/console_session.h"
 #include "platform/process.h"
 #include "platform/quit.h"
-#include "platform/term/console_session.h"
 #include "platform/web/page.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/letterbox.h"
-#include "platform/palette.h"
 #include "platform/screen.h"
+#include "platform/shared/letterbox.h"
+#include "platform/shared/palette.h"
 
 namespace {
 

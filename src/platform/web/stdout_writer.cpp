@@ -1,6 +1,6 @@
 // The console's output goes to the terminal in the page, which takes the same bytes as a real
 // terminal: colours, clearing, code page 437 as UTF-8.
-#include "platform/term/stdout_writer.h"
+#include "platform/console/stdout_writer.h"
 
 #include "platform/web/page.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/palette.h"
-#include "platform/term/ansi.h"
+#include "platform/console/ansi.h"
+#include "platform/shared/palette.h"
 
 extern "C" {
 

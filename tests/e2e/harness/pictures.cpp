@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/font.h"
+#include "platform/shared/font.h"
 
 namespace e2e {
 namespace {

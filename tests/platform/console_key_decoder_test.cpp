@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/term/key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 namespace key_buffer {
 

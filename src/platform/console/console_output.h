@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/term/ansi.h"
+#include "platform/console/ansi.h"
 
 namespace term {
 

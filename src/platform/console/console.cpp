@@ -4,13 +4,13 @@
 #include <mutex>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/console/console_output.h"
+#include "platform/console/console_session.h"
+#include "platform/console/stdout_writer.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/quit.h"
-#include "platform/term/console_output.h"
-#include "platform/term/console_session.h"
-#include "platform/term/stdout_writer.h"
+#include "platform/shared/cp437.h"
 
 namespace {
 

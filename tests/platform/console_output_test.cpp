@@ -1,3 +1,5 @@
+#include "platform/console/console_output.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "case_name.h"
-#include "platform/term/console_output.h"
 
 namespace {
 

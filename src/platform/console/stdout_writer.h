@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/term/console_output.h"
+#include "platform/console/console_output.h"
 
 namespace stdout_writer {
 

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/cp437.h"
-#include "platform/key_buffer.h"
 #include "platform/keyboard.h"
+#include "platform/shared/cp437.h"
+#include "platform/shared/key_buffer.h"
 
 namespace term {
 

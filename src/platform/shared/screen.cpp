@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/colours.h"
-#include "platform/font.h"
+#include "platform/shared/font.h"
 
 namespace screen {
 namespace {

@@ -4,7 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/key_buffer.h"
+#include "platform/shared/key_buffer.h"
 
 namespace quit {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/term/ansi.h"
+#include "platform/console/ansi.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "platform/term/key_sources.h"
+#include "platform/system/key_sources.h"
 
 #include <mutex>
 
-#include "platform/key_buffer.h"
+#include "platform/console/console_session.h"
 #include "platform/quit.h"
-#include "platform/term/console_session.h"
+#include "platform/shared/key_buffer.h"
 
 namespace key_sources {
 namespace {

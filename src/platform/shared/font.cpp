@@ -1,4 +1,4 @@
-#include "platform/font.h"
+#include "platform/shared/font.h"
 
 #include <SDL2_gfxPrimitives_font.h>
 
