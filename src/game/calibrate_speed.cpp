@@ -66,6 +66,7 @@ void CalibrateSpeed() {
   Runs runs;
   do {
     runs.Add(TimedRun());
+    busy_loop::BetweenRuns();
   } while (!runs.Done(timer::MonotonicMicroseconds() - begin));
   const std::int64_t fastest = runs.fastest;
   const double hundredths = static_cast<double>(fastest) / 10000.0;

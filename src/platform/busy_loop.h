@@ -10,4 +10,9 @@ namespace busy_loop {
 
 void Run(std::int32_t passes, std::uint16_t inner);
 
+// Between two runs of the speed measurement: in a browser's page the browser has its turn (the
+// greeting is painted, the tab never freezes); elsewhere nothing happens. Throws
+// quit::QuitRequest when the player quits.
+void BetweenRuns();
+
 }  // namespace busy_loop

@@ -110,6 +110,24 @@ function recordTerminal() {
   });
 }
 
+// In the page: the moments its screen changed, as often as the page's event loop allows, from
+// now until `milliseconds` later, gathered in window.quintarChanges.
+export function watchScreenChanges(page, milliseconds) {
+  return page.evaluate((ms) => {
+    window.quintarChanges = [];
+    const until = performance.now() + ms;
+    const channel = new MessageChannel();
+    let last = Module._quintar_screen_changes();
+    channel.port1.onmessage = () => {
+      const now = Module._quintar_screen_changes();
+      if (now !== last) window.quintarChanges.push(performance.now());
+      last = now;
+      if (performance.now() < until) channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+  }, milliseconds);
+}
+
 // Escape sequences out: the text as the player reads it.
 export function plainText(bytes) {
   return new TextDecoder().decode(Uint8Array.from(bytes)).replace(/\x1b\[[0-9;?]*[@-~]/g, '');

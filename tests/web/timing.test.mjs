@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLevelPrompt, servedBrowser, sleep, waitFor} from './browser.mjs';
+import {kLevelPrompt, servedBrowser, sleep, watchScreenChanges} from './browser.mjs';
 
 // (StepDelay + 1) x 3 units: level 1 falls a row every 273 units, level 5 every 153.
 const kNominalDifference = 120 * 2.79;
@@ -16,19 +16,7 @@ const served = servedBrowser();
 async function screenChanges(level, milliseconds) {
   const game = await served.open();
   await game.waitForText(kLevelPrompt);
-  await game.page.evaluate((ms) => {
-    window.quintarChanges = [];
-    const until = performance.now() + ms;
-    const channel = new MessageChannel();
-    let last = Module._quintar_screen_changes();
-    channel.port1.onmessage = () => {
-      const now = Module._quintar_screen_changes();
-      if (now !== last) window.quintarChanges.push(performance.now());
-      last = now;
-      if (performance.now() < until) channel.port2.postMessage(0);
-    };
-    channel.port2.postMessage(0);
-  }, milliseconds);
+  await watchScreenChanges(game.page, milliseconds);
   await game.typeInTerminal(level);
   await sleep(milliseconds + 200);
   const changes = await game.page.evaluate(() => window.quintarChanges);

@@ -317,6 +317,10 @@ void Run(std::int32_t passes, std::uint16_t inner) {
   CountIterations(passes, inner, false);
 }
 
+void BetweenRuns() {
+  quit::ThrowIfRequested();
+}
+
 }  // namespace busy_loop
 
 namespace calibrated_wait {

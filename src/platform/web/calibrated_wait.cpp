@@ -1,7 +1,5 @@
 #include "platform/calibrated_wait.h"
 
-#include <emscripten.h>
-
 #include "platform/quit.h"
 #include "platform/web/page.h"
 
@@ -27,13 +25,13 @@ void Wait(std::int32_t passes, std::uint16_t inner) {
   quit::ThrowIfRequested();
   if (passes < 1) return;
   const double deadline =
-      emscripten_get_now() + static_cast<double>(passes) * inner * iteration_milliseconds;
+      quintar_page_now() + static_cast<double>(passes) * inner * iteration_milliseconds;
   // The page yields to the browser in between, so a quit reaches the game here.
-  while (deadline - emscripten_get_now() > kShortestSleepMilliseconds) {
+  while (deadline - quintar_page_now() > kShortestSleepMilliseconds) {
     quintar_page_sleep_until(deadline - kSpunMilliseconds);
     quit::ThrowIfRequested();
   }
-  while (emscripten_get_now() < deadline) {
+  while (quintar_page_now() < deadline) {
   }
 }
 

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kNotRegistered = -3;
+constexpr int kNoScreen = -2;       // the page cannot draw (no 2D canvas)
+constexpr int kNotRegistered = -3;  // the screen was opened without its driver
 
 struct GraphicsState {
   int result = 0;
@@ -31,8 +32,8 @@ namespace graphics {
 int RegisterDriver() {
   GraphicsState& g = TheGraphics();
   std::array<char, 256> message{};
-  g.result = quintar_page_screen_available(message.data(), message.size());
-  g.registered = g.result == 0;
+  g.registered = quintar_page_screen_available(message.data(), message.size()) != 0;
+  g.result = g.registered ? 0 : kNoScreen;
   if (!g.registered) g.message = message.data();
   return g.result;
 }

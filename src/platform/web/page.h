@@ -12,7 +12,7 @@ void quintar_page_write(const char* bytes, std::size_t length);
 
 // The canvas appears (1) or goes away (0), and takes or gives back the keyboard focus.
 void quintar_page_show_screen(int shown);
-// 0 when the page can draw the screen, else a negative code with its message in `message`.
+// 1 when the page can draw the screen; 0, with the reason in `message`, when it cannot.
 int quintar_page_screen_available(char* message, std::size_t capacity);
 
 // The speaker sounds `hertz` (0: silence) from the moment `at_milliseconds` of the page's clock.
@@ -22,9 +22,15 @@ void quintar_page_tone(int hertz, double at_milliseconds);
 void quintar_page_load_file(const char* name);
 void quintar_page_store_file(const char* name);
 
-// The game yields to the browser until the page's clock reaches `deadline_milliseconds`, or
+// The game's clock in milliseconds: the page's own, stopped while the page is hidden, so that
+// the game stands still behind another tab and goes on where it was.
+double quintar_page_now();
+
+// The game yields to the browser until the game's clock reaches `deadline_milliseconds`, or
 // until the page wakes it (a quit). Asynchronous: the game's stack is kept meanwhile.
 void quintar_page_sleep_until(double deadline_milliseconds);
+// The game yields to the browser for one turn of its event loop (to paint, to take keys).
+void quintar_page_give_way();
 // The game yields to the browser until a key arrives or the page wakes it.
 void quintar_page_wait_for_key();
 

@@ -11,9 +11,9 @@ mergeInto(LibraryManager.library, {
 
   quintar_page_screen_available: function (message, capacity) {
     const failure = Module.quintarPage.screenFailure();
-    if (failure === '') return 0;
+    if (failure === '') return 1;
     stringToUTF8(failure, message, capacity);
-    return -2;
+    return 0;
   },
 
   quintar_page_tone: function (hertz, atMilliseconds) {
@@ -37,6 +37,16 @@ mergeInto(LibraryManager.library, {
       return;  // never written nor loaded: nothing to keep
     }
     Module.quintarPage.store(path, bytes);
+  },
+
+  quintar_page_now: function () {
+    return Module.quintarPage.now();
+  },
+
+  quintar_page_give_way: function () {
+    Asyncify.handleSleep(function (wakeUp) {
+      Module.quintarPage.giveWay(wakeUp);
+    });
   },
 
   quintar_page_sleep_until: function (deadlineMilliseconds) {

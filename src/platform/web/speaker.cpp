@@ -3,18 +3,16 @@
 // length however late the browser runs the script.
 #include "platform/speaker.h"
 
-#include <emscripten.h>
-
 #include "platform/web/page.h"
 
 namespace speaker {
 
 void Sound(int hertz) {
-  quintar_page_tone(hertz, emscripten_get_now());
+  quintar_page_tone(hertz, quintar_page_now());
 }
 
 void NoSound() {
-  quintar_page_tone(0, emscripten_get_now());
+  quintar_page_tone(0, quintar_page_now());
 }
 
 }  // namespace speaker

@@ -24,8 +24,26 @@
   const status = document.getElementById('status');
   const again = document.getElementById('again');
 
-  // The game's one pending wait: a pause (until a deadline) or a key read. Waking it gives the
-  // game the thread back.
+  // The game's clock: the page's, stopped while the page is hidden. Behind another tab no piece
+  // falls, and a pause that was running goes on with what was left of it.
+  const clock = {
+    hiddenAt: null,
+    hiddenFor: 0,
+    now() {
+      return (this.hiddenAt ?? performance.now()) - this.hiddenFor;
+    },
+    stop() {
+      if (this.hiddenAt === null) this.hiddenAt = performance.now();
+    },
+    go() {
+      if (this.hiddenAt === null) return;
+      this.hiddenFor += performance.now() - this.hiddenAt;
+      this.hiddenAt = null;
+    },
+  };
+
+  // The game's one pending wait: a pause (until a deadline on the game's clock), a key read or a
+  // turn given to the browser. Waking it gives the game the thread back.
   let waiting = null;
   let timer = 0;
   let ended = false;
@@ -37,6 +55,17 @@
     clearTimeout(timer);
     wait.wakeUp();
   }
+
+  // A pause's timer runs only while its clock does.
+  function setPauseTimer() {
+    clearTimeout(timer);
+    if (waiting === null || waiting.deadline === undefined || clock.hiddenAt !== null) return;
+    timer = setTimeout(wakeGame, Math.max(0, waiting.deadline - clock.now()));
+  }
+
+  // A turn of the browser's event loop without a timer's least delay.
+  const turns = new MessageChannel();
+  turns.port1.onmessage = wakeGame;
 
   function keyArrived() {
     sound.start();
@@ -74,11 +103,18 @@
     offset: null,
     audioTime(atMilliseconds) {
       // The audio clock's time of the next block it renders: later than this, a change is heard.
-      const offset = this.context.currentTime - performance.now() / 1000;
+      const offset = this.context.currentTime - clock.now() / 1000;
       if (this.offset === null || (this.sounding === 0 && Math.abs(offset - this.offset) > this.kResync)) {
         this.offset = offset;
       }
       return atMilliseconds / 1000 + this.offset + this.kDelay;
+    },
+    // Hidden, the audio clock stands still with the game's, and a tone goes on when shown.
+    pause() {
+      if (this.context !== null) this.context.suspend().catch(function () {});
+    },
+    resume() {
+      if (this.context !== null) this.context.resume().catch(function () {});
     },
     change(hertz, atMilliseconds) {
       if (this.context === null || this.context.state !== 'running') return;
@@ -117,21 +153,27 @@
     }
   }
 
-  // The screen is presented when the browser paints, and only when it changed.
+  // The screen is presented when the browser paints next after it changed; a screen that stands
+  // still asks for no frame at all. It can change only while the game runs, so the page looks
+  // each time the game gives the thread back.
   let presented = -1;
+  let framePending = false;
   function present() {
-    if (screenShown && picture !== null && Module._quintar_screen_changes &&
-        Module._quintar_screen_changes() !== presented) {
-      presented = Module._quintar_screen_changes();
-      const pixels = Module._quintar_screen_picture();
-      if (pixels !== 0) {
-        picture.data.set(Module.HEAPU8.subarray(pixels, pixels + kWidth * kHeight * 4));
-        context.putImageData(picture, 0, 0);
-      }
+    framePending = false;
+    if (!screenShown || picture === null) return;
+    presented = Module._quintar_screen_changes();
+    const pixels = Module._quintar_screen_picture();
+    if (pixels !== 0) {
+      picture.data.set(Module.HEAPU8.subarray(pixels, pixels + kWidth * kHeight * 4));
+      context.putImageData(picture, 0, 0);
     }
+  }
+  function presentIfChanged() {
+    if (framePending || !screenShown || picture === null) return;
+    if (Module._quintar_screen_changes() === presented) return;
+    framePending = true;
     requestAnimationFrame(present);
   }
-  requestAnimationFrame(present);
 
   const encoder = new TextEncoder();
   let sequenceTimer = 0;
@@ -179,6 +221,19 @@
   document.addEventListener('fullscreenchange', fitScreen);
   window.addEventListener('resize', fitScreen);
   again.addEventListener('click', function () { location.reload(); });
+
+  // Hidden, the game stands still and the speaker is silent; shown again, both go on.
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) {
+      clock.stop();
+      sound.pause();
+    } else {
+      clock.go();
+      sound.resume();
+    }
+    setPauseTimer();
+  });
+  if (document.hidden) clock.stop();
 
   // Closing or reloading the tab is the browser's way to quit: the game leaves as after a quit
   // request on the desktop and saves the high scores, before the page goes.
@@ -235,12 +290,21 @@
         status.textContent = 'The high scores could not be kept in this browser.';
       }
     },
+    now() {
+      return clock.now();
+    },
     sleepUntil(deadline, wakeUp) {
-      waiting = {wakeUp: wakeUp, forKey: false};
-      timer = setTimeout(wakeGame, Math.max(0, deadline - performance.now()));
+      waiting = {wakeUp: wakeUp, forKey: false, deadline: deadline};
+      setPauseTimer();
+      presentIfChanged();
     },
     waitForKey(wakeUp) {
       waiting = {wakeUp: wakeUp, forKey: true};
+      presentIfChanged();
+    },
+    giveWay(wakeUp) {
+      waiting = {wakeUp: wakeUp, forKey: false};
+      turns.port2.postMessage(null);
     },
     runEnded(exitCode) {
       endRun(exitCode === 0 ? 'The game has ended.'

@@ -1,0 +1,137 @@
+// The page at rest: it asks the browser for an animation frame only when the screen changed, the
+// speed measurement hands the thread back between its runs (the greeting shows first, no long
+// task), and behind another tab the game's clock stands still and goes on where it was.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {kLevelPrompt, servedBrowser, sleep, waitFor, watchScreenChanges} from './browser.mjs';
+
+const served = servedBrowser();
+
+// Before the page's scripts: the animation frames asked for, the browser's long tasks, the
+// terminal's rows as they change on the screen, and the page's visibility changes.
+function watchPage() {
+  window.quintarWatch = {frames: 0, longTasks: [], rows: [], visibility: []};
+  const watch = window.quintarWatch;
+  const requestFrame = window.requestAnimationFrame;
+  window.requestAnimationFrame = (callback) => {
+    ++watch.frames;
+    return requestFrame(callback);
+  };
+  new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) watch.longTasks.push([task.startTime, task.duration]);
+  }).observe({type: 'longtask', buffered: true});
+  new MutationObserver(() => {
+    const rows = document.querySelector('.xterm-rows');
+    if (rows) watch.rows.push([performance.now(), rows.textContent]);
+  }).observe(document, {subtree: true, childList: true, characterData: true});
+  document.addEventListener('visibilitychange', () => {
+    watch.visibility.push([document.visibilityState, performance.now()]);
+  });
+}
+
+const watched = (game) => game.page.evaluate(() => window.quintarWatch);
+
+// The terminal's rows on the screen show `text`.
+function waitForRows(game, text) {
+  return waitFor(`"${text}" on the terminal's screen`, async () => {
+    const rows = (await watched(game)).rows;
+    return rows.length > 0 && rows.at(-1)[1].includes(text) ? true : undefined;
+  });
+}
+
+// The frames the page asks for over a second in which nothing of the game moves.
+async function framesAtRest(game) {
+  const before = (await watched(game)).frames;
+  await sleep(1000);
+  return (await watched(game)).frames - before;
+}
+
+test('the greeting and the loading line show while the speed is measured, in short tasks',
+     async () => {
+  const game = await served.open({beforeLoad: watchPage});
+  await game.waitForText(kLevelPrompt);
+  await waitForRows(game, kLevelPrompt);
+  const watch = await watched(game);
+  const writes = await game.page.evaluate(() => window.quintarTest.writes);
+  const shown = (text) => watch.rows.find(([, rows]) => rows.includes(text))?.[0];
+  const loadingAlone = watch.rows.some(([, rows]) => rows.includes('Loading, loading, loading ...') &&
+                                                    !rows.includes('DONE'));
+  assert.ok(loadingAlone, 'the loading line is on the screen before its DONE');
+  assert.ok(shown('Hello!') < writes.at(-1), 'the greeting shows before the prompt is written');
+  // From the game's first write to its prompt: the measurement and everything around it.
+  const during = watch.longTasks.filter(([start]) => start + 50 >= writes[0]);
+  assert.deepEqual(during, [], 'no task of 50 ms or more');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('frames are asked for only when the screen changed: none at the prompts and after the end',
+     async () => {
+  const game = await served.open({beforeLoad: watchPage});
+  await game.waitForText(kLevelPrompt);
+  await waitForRows(game, kLevelPrompt);
+  assert.equal(await framesAtRest(game), 0, 'at the level prompt');
+
+  await game.typeInTerminal('1');
+  await game.waitForFallingPiece();
+  const before = (await watched(game)).frames;
+  await watchScreenChanges(game.page, 3000);
+  await sleep(3200);
+  const frames = (await watched(game)).frames - before;
+  const changes = (await game.page.evaluate(() => window.quintarChanges)).length;
+  assert.ok(frames >= 1 && frames <= changes, `${frames} frames for ${changes} changes in play`);
+
+  await game.pressOnScreen(['Escape']);
+  await game.waitForPrompt('ANOTHER (Y/N)');
+  assert.equal(await framesAtRest(game), 0, 'at ANOTHER (Y/N)');
+  await game.pressOnScreen(['n']);
+  await game.waitForText('  PRESS ENTER \n');
+  await game.pressOnTerminal(['Enter']);
+  await game.page.waitForSelector('#again:not([hidden])');
+  assert.equal(await framesAtRest(game), 0, 'after the end');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('behind another tab the piece stands still, and its fall step goes on where it was',
+     async () => {
+  const game = await served.open({beforeLoad: watchPage});
+  await game.waitForText(kLevelPrompt);
+  await game.typeInTerminal('1');
+  await game.waitForFallingPiece();
+  await watchScreenChanges(game.page, 30000);
+  const changes = () => game.page.evaluate(() => window.quintarChanges);
+  // Two fall steps seen, then a third of a step into the next one.
+  const seen = await waitFor('two fall steps', async () => {
+    const now = await changes();
+    return now.length >= 2 ? now : undefined;
+  });
+  const step = seen[1] - seen[0];
+  await sleep(250);
+
+  const other = await served.chromium.browser.newPage();
+  await other.bringToFront();
+  await waitFor('the page hidden', async () =>
+      ((await watched(game)).visibility.at(-1)?.[0] === 'hidden' ? true : undefined));
+  const steps = await game.page.evaluate(() => Module._quintar_screen_changes());
+  await sleep(2 * step);
+  assert.equal(await game.page.evaluate(() => Module._quintar_screen_changes()), steps,
+               'no piece moves while the page is hidden');
+
+  await game.page.bringToFront();
+  const [[, hidden], [, shown]] = (await watched(game)).visibility.slice(-2);
+  const after = await waitFor('the next fall step', async () => {
+    const now = await changes();
+    return now.at(-1) > shown ? now : undefined;
+  });
+  const before = after.filter((t) => t < hidden).at(-1);
+  const next = after.find((t) => t > shown);
+  const resumed = (hidden - before) + (next - shown);
+  console.log(`fall step ${step.toFixed(1)} ms; hidden after ${(hidden - before).toFixed(1)} ms,` +
+              ` shown for ${(shown - hidden).toFixed(0)} ms, the rest ${(next - shown).toFixed(1)} ms`);
+  assert.ok(Math.abs(resumed - step) <= 30, `the step went on for ${resumed} ms of ${step} ms`);
+  await other.close();
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
