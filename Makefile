@@ -14,16 +14,25 @@ build: deps
 	cmake --build --preset release -j $(JOBS)
 
 # The game for the browser, in build/web: a static folder for any web server.
-web: web-deps node_modules/.package-lock.json
+web: web-deps node_modules/.page-packages
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
 serve: web
-	node scripts/serve-web.mjs
+	python3 scripts/serve-web.py
 
-# The page's terminal and the browser tests' driver, exactly as package-lock.json pins them.
-node_modules/.package-lock.json: package.json package-lock.json
+# The npm packages exactly as package-lock.json pins them: the page ships only its terminal; the
+# browser tests' driver comes with the tests. Packages the tests installed serve the page too.
+node_modules/.page-packages: package.json package-lock.json
+	if [ node_modules/.test-packages -nt package.json ] && [ node_modules/.test-packages -nt package-lock.json ]; then \
+	  touch $@; \
+	else \
+	  npm ci --omit=dev --ignore-scripts --no-audit --no-fund && touch $@; \
+	fi
+
+node_modules/.test-packages: package.json package-lock.json
 	npm ci --ignore-scripts --no-audit --no-fund
+	touch $@ node_modules/.page-packages
 
 # The Debian package of the release build: build/package/quintar_<version>_<arch>.deb.
 package: package-deps
@@ -31,7 +40,7 @@ package: package-deps
 	cmake --build --preset release -j $(JOBS) --target package
 
 # The browser tests play the page that make web builds.
-test: test-deps format-check web
+test: test-deps format-check node_modules/.test-packages web
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(TEST_JOBS) -LE e2e
@@ -54,7 +63,7 @@ bench: test-deps
 	./build/bench/bench/quintar_bench_busy_loop
 
 # The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs.
-bench-web: test-deps web
+bench-web: test-deps node_modules/.test-packages web
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target web_expectations
 	node bench/web_bench.mjs

@@ -12,9 +12,9 @@ package_packages=(dpkg-dev file)
 # package.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
                xvfb xdotool openbox lintian desktop-file-utils appstream man-db)
-# The browser's build: Debian's emscripten, and node with npm for the page's npm packages (a
-# machine whose node came with its own npm keeps it).
-web_packages=(emscripten)
+# The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
+# machine whose node came with its own npm keeps it), and Python for make serve.
+web_packages=(emscripten python3)
 command -v npm >/dev/null || web_packages+=(nodejs npm)
 
 wanted=("${build_packages[@]}")

@@ -1,4 +1,4 @@
-// The page in a real browser for the tests: the folder served by scripts/serve-web.mjs (what
+// The page in a real browser for the tests: the folder served by scripts/serve-web.py (what
 // `make serve` runs) on a free port of 127.0.0.1, Debian's chromium headless through
 // puppeteer-core, and what the page shows read back: the bytes its terminal was fed and the
 // canvas's picture, the latter judged by web_expectations.
@@ -39,10 +39,11 @@ function chromium() {
       .toString().trim();
 }
 
-// The server, as `make serve` starts it, and the address it prints.
-export async function startServer() {
-  const server = spawn(process.execPath, [join(kRoot, 'scripts/serve-web.mjs'), '0'],
-                       {stdio: ['ignore', 'pipe', 'inherit']});
+// The server, as `make serve` starts it, and the address it prints; `site` serves another folder.
+export async function startServer({port = 0, site} = {}) {
+  const env = site === undefined ? process.env : {...process.env, QUINTAR_WEB_SITE: site};
+  const server = spawn('python3', [join(kRoot, 'scripts/serve-web.py'), String(port)],
+                       {stdio: ['ignore', 'pipe', 'inherit'], env});
   const address = await new Promise((resolve, reject) => {
     let printed = '';
     server.stdout.on('data', (chunk) => {

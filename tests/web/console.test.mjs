@@ -2,7 +2,9 @@
 // the summary and the closing lines, the run-time error stop of a short high-score file, and the
 // page's end of the run; in a browser without sound, the same run in silence.
 import assert from 'node:assert/strict';
+import {join} from 'node:path';
 import {test} from 'node:test';
+import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {expectations, kLevelPrompt, servedBrowser, sleep, waitFor} from './browser.mjs';
 
@@ -141,5 +143,30 @@ test('with no Web Audio at all the game plays silent and the run ends as usual',
   const ended = await endOfRun(game);
   assert.equal(ended.text, 'The game has ended.');
   assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('opened from a file on disk the page says to serve its folder', async () => {
+  const site = process.env.QUINTAR_WEB_SITE ?? fileURLToPath(new URL('../../build/web', import.meta.url));
+  const page = await served.chromium.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  await page.goto(pathToFileURL(join(site, 'index.html')).href);
+  const advice = await page.waitForSelector('#advice:not([hidden])', {visible: true});
+  assert.match(await advice.evaluate((e) => e.textContent), /Serve this folder \(make serve/);
+  assert.equal(await page.$eval('#status', (e) => e.textContent),
+               'The game cannot start from a file.');
+  // The page does not try to fetch what it cannot: nothing fails.
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+test('served, the page gives no advice about files', async () => {
+  const game = await served.open();
+  await game.waitForText(kLevelPrompt);
+  assert.equal(await game.page.$eval('#advice', (e) => e.hidden), true);
   await game.close();
 });

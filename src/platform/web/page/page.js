@@ -23,6 +23,11 @@
   const picture = context ? context.createImageData(kWidth, kHeight) : null;
   const status = document.getElementById('status');
   const again = document.getElementById('again');
+  // Opened from disk, the module cannot be fetched: the page says what to do instead, and does
+  // not try.
+  const fromFile = location.protocol === 'file:';
+  document.getElementById('advice').hidden = !fromFile;
+  if (fromFile) status.textContent = 'The game cannot start from a file.';
 
   // The game's clock: the page's, stopped while the page is hidden. Behind another tab no piece
   // falls, and a pause that was running goes on with what was left of it.
@@ -328,6 +333,19 @@
     },
     onAbort(what) {
       endRun('The game stopped: ' + what);
+    },
+    instantiateWasm(imports, instantiated) {
+      if (fromFile) return {};
+      // By its bytes, not streamed: any static server will do, whatever type it names.
+      fetch('quintar.wasm')
+          .then(function (response) {
+            if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+            return response.arrayBuffer();
+          })
+          .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+          .then(function (result) { instantiated(result.instance, result.module); })
+          .catch(function (error) { endRun('The game could not be loaded: ' + error.message); });
+      return {};
     },
     print(text) { console.log(text); },
     printErr(text) { console.warn(text); },
