@@ -1,5 +1,4 @@
 #include "platform/busy_loop.h"
-
 #include "platform/quit.h"
 
 namespace busy_loop {
