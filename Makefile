@@ -22,13 +22,14 @@ serve: web
 	python3 scripts/serve-web.py
 
 # The npm packages exactly as package-lock.json pins them: the page ships only its terminal; the
-# browser tests' driver comes with the tests. Packages the tests installed serve the page too.
+# browser tests' driver comes with the tests, and a tree that has it keeps it.
 node_modules/.page-packages: package.json package-lock.json
-	if [ node_modules/.test-packages -nt package.json ] && [ node_modules/.test-packages -nt package-lock.json ]; then \
-	  touch $@; \
+	if [ -e node_modules/.test-packages ]; then \
+	  npm ci --ignore-scripts --no-audit --no-fund && touch node_modules/.test-packages; \
 	else \
-	  npm ci --omit=dev --ignore-scripts --no-audit --no-fund && touch $@; \
+	  npm ci --omit=dev --ignore-scripts --no-audit --no-fund; \
 	fi
+	touch $@
 
 node_modules/.test-packages: package.json package-lock.json
 	npm ci --ignore-scripts --no-audit --no-fund
