@@ -1,5 +1,5 @@
-// What the timing benchmarks share: one quiet speed measurement per start, the nominal unit,
-// clocks of the game thread, and other processes that keep every core busy.
+// What the timing benchmarks share: one quiet speed measurement per start, clocks of the game
+// thread, and other processes that keep every core busy.
 #pragma once
 
 #include <sys/types.h>
@@ -8,8 +8,6 @@
 #include <vector>
 
 namespace bench {
-
-inline constexpr double kNominalUnitMilliseconds = 2.79;
 
 // The speed measurement of this start, taken once after an idle second (as after the greeting),
 // with its console line kept out of the report. Sets Game.CalibrationUnits.

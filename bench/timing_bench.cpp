@@ -1,7 +1,7 @@
 // How long the game's pauses really last against their nominal length (the factor times one unit
-// of 2.79 ms), on an idle machine and with every core kept busy by other processes started after
-// the speed measurement; how soon a quit ends a long pause; and how much the speed measurement
-// varies from one start to the next, also when the processor idled before the start.
+// of kUnitMilliseconds), on an idle machine and with every core kept busy by other processes
+// started after the speed measurement; how soon a quit ends a long pause; and how much the speed
+// measurement varies from one start to the next, also when the processor idled before the start.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "bench_support.h"
 #include "game_state.h"
 #include "pacing/delay.h"
+#include "pacing/unit.h"
 #include "platform/quit.h"
 
 namespace {
@@ -66,7 +67,7 @@ void BM_Pause(benchmark::State& state) {
     Delay(Game.CalibrationUnits * factor);
     lengths.push_back((bench::WallSeconds() - start) * 1000);
   }
-  const double nominal = factor * bench::kNominalUnitMilliseconds;
+  const double nominal = factor * kUnitMilliseconds;
   const bench::Errors errors = bench::ErrorsAgainst(lengths, nominal);
   state.counters["units"] = Game.CalibrationUnits;
   state.counters["nominal_ms"] = nominal;

@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr int kCellPitch = 20;
-constexpr int kOriginLeft = 242;  // cell (0, 0)
-constexpr int kOriginTop = 2;
 // On the centre line of the glyph's first segment, so every drawn colour shows there.
 constexpr int kProbeRight = 6;
 
@@ -21,9 +18,9 @@ struct Segment {
 
 // A square spiral that winds clockwise inward from the cell origin.
 constexpr std::array<Segment, 11> kCellGlyph{{
-    {17, 0},
-    {0, 17},
-    {-17, 0},
+    {kCellFigureSize, 0},
+    {0, kCellFigureSize},
+    {-kCellFigureSize, 0},
     {0, -14},
     {14, 0},
     {0, 11},
@@ -35,10 +32,10 @@ constexpr std::array<Segment, 11> kCellGlyph{{
 }};
 
 int OriginX(std::int16_t column) {
-  return kCellPitch * column + kOriginLeft;
+  return kCellPitch * column + kCellOriginLeft;
 }
 int OriginY(std::int16_t row) {
-  return kCellPitch * row + kOriginTop;
+  return kCellPitch * row + kCellOriginTop;
 }
 
 void DrawCellGlyph(std::int16_t column, std::int16_t row) {

@@ -54,38 +54,36 @@ bool Step(std::int16_t state, std::int16_t column, std::int16_t row) {
   return true;
 }
 
-// The bounds keep every cell in columns 0..10; the pieces of kinds 2..9 span the 3 x 3 block
-// around the pivot.
-bool MayMoveLeft() {
-  switch (Game.PieceState) {
+// How far a piece reaches left and right of its pivot: the bar lying flat two columns, standing
+// none; the pieces of kinds 2..9 span the 3 x 3 block around the pivot.
+int Reach(std::int16_t state) {
+  switch (state) {
     case kFlatBar:
-      return Game.PieceColumn > 2;
+      return 2;
     case kUprightBar:
-      return Game.PieceColumn > 0;
+      return 0;
     default:
-      return Game.PieceColumn > 1;
+      return 1;
   }
+}
+
+// The bounds keep every cell in the well's columns.
+bool MayMoveLeft() {
+  return Game.PieceColumn - Reach(Game.PieceState) > 0;
 }
 
 bool MayMoveRight() {
-  switch (Game.PieceState) {
-    case kFlatBar:
-      return Game.PieceColumn < 8;
-    case kUprightBar:
-      return Game.PieceColumn < 10;
-    default:
-      return Game.PieceColumn < 9;
-  }
+  return Game.PieceColumn + Reach(Game.PieceState) < kLastColumn;
 }
 
-// The other kinds turn within their 3 x 3 block. A flat bar in row 20 does not turn, although
-// the upright bar would still fit.
+// The other kinds turn within their 3 x 3 block. A flat bar two rows above the floor does not
+// turn, although the upright bar would still fit.
 bool MayTurn() {
   switch (Game.PieceState) {
     case kFlatBar:
-      return Game.PieceRow < 20;
+      return Game.PieceRow < kBottomRow - 2;
     case kUprightBar:
-      return 1 < Game.PieceColumn && Game.PieceColumn < 9;
+      return 1 < Game.PieceColumn && Game.PieceColumn < kLastColumn - 1;
     default:
       return true;
   }

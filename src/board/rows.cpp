@@ -8,18 +8,17 @@
 #include "pacing/delay.h"
 #include "pacing/speed_value.h"
 #include "pacing/tone.h"
+#include "pacing/tones_and_pauses.h"
 #include "platform/colours.h"
 #include "platform/screen.h"
 
 namespace {
 
-constexpr std::int16_t kLastColumn = 10;
 // Rows 0 and 1 are never swept, and above the full row nothing moves down: it is wiped.
 constexpr std::int16_t kTopSweptRow = 2;
 // The rows tested reach at most this far above the landed piece's bottom.
 constexpr int kScanReach = 4;
 constexpr double kSpeedUp = 0.985;
-constexpr int kClearToneHertz = 1194;
 constexpr int kScoreX = 30;
 constexpr int kScoreY = 380;
 
@@ -46,8 +45,8 @@ void Sweep(std::int16_t full_row) {
 
 // A short tone and a moment of silence after it, heard or not.
 void SoundClearing() {
-  SoundedPause(kClearToneHertz, Game.CalibrationUnits * 3);
-  Delay(Game.CalibrationUnits);
+  SoundedPause(kRowClearedHertz, Game.CalibrationUnits * kRowClearedUnits);
+  Delay(Game.CalibrationUnits * kAfterRowClearedUnits);
 }
 
 // The only place where the score is shown during play; the old number is blackened first.

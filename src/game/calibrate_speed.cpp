@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game_state.h"
+#include "pacing/unit.h"
 #include "platform/busy_loop.h"
 #include "platform/calibrated_wait.h"
 #include "platform/console.h"
@@ -20,14 +21,11 @@ constexpr std::int64_t kMeasuringMicroseconds = 200'000;
 constexpr std::int64_t kAgreementPercent = 2;
 constexpr std::int64_t kLongestMeasuringMicroseconds = 10'000'000;
 
-constexpr std::int32_t kPasses = 3000;
-constexpr std::uint16_t kIterations = 2000;
-
-// Microseconds of 3000 passes of 2000 iterations: the work that one unit of every pause is
+// Microseconds of the measured run of the busy loop: the work that one unit of every pause is
 // measured against.
 std::int64_t TimedRun() {
   const std::int64_t start = timer::MonotonicMicroseconds();
-  busy_loop::Run(kPasses, kIterations);
+  busy_loop::Run(kMeasuredPasses, kMeasuredIterations);
   return timer::MonotonicMicroseconds() - start;
 }
 
@@ -70,10 +68,11 @@ void CalibrateSpeed() {
   } while (!runs.Done(timer::MonotonicMicroseconds() - begin));
   const std::int64_t fastest = runs.fastest;
   const double hundredths = static_cast<double>(fastest) / 10000.0;
-  Game.CalibrationUnits = static_cast<std::int32_t>(std::lround(930.0 / hundredths));
+  Game.CalibrationUnits =
+      static_cast<std::int32_t>(std::lround(kUnitsTimesHundredths / hundredths));
   // Pauses wait for as long as their iterations would take at the speed just measured.
-  calibrated_wait::SetIterationMicroseconds(static_cast<double>(fastest) /
-                                            (static_cast<double>(kPasses) * kIterations));
+  calibrated_wait::SetIterationMicroseconds(
+      static_cast<double>(fastest) / (static_cast<double>(kMeasuredPasses) * kMeasuredIterations));
   console::Write(" DONE");
   console::EndLine();
 }

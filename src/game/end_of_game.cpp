@@ -4,12 +4,13 @@
 #include "game_state.h"
 #include "pacing/delay.h"
 #include "pacing/tone.h"
+#include "pacing/tones_and_pauses.h"
 #include "scores/listings.h"
 
 void EndOfGame() {
-  Delay(Game.CalibrationUnits * 12);
-  SoundedPause(456, Game.CalibrationUnits * 50);
-  SoundedPause(228, Game.CalibrationUnits * 50);
+  Delay(Game.CalibrationUnits * kBeforeJingleUnits);
+  SoundedPause(kJingleHighHertz, Game.CalibrationUnits * kJingleToneUnits);
+  SoundedPause(kJingleLowHertz, Game.CalibrationUnits * kJingleToneUnits);
   CountGame();
   if (Game.Qualified) ShowHighScores();
 }

@@ -8,6 +8,7 @@
 #include "game_state.h"
 #include "pacing/delay.h"
 #include "pacing/tone.h"
+#include "pacing/tones_and_pauses.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -22,7 +23,7 @@ void Fall() {
   do {
     Game.Landed = false;
     const auto steps = static_cast<std::int16_t>(Game.StepDelay + 1);
-    Delay(steps * Game.CalibrationUnits * 3);
+    Delay(steps * Game.CalibrationUnits * kFallStepUnits);
     HandleKeys();
     DropOneRow();
   } while (!Game.GameOver && !Game.Landed);
@@ -40,7 +41,7 @@ void PlayPieces() {
     Fall();
     // On the floor the piece may still be slid or turned into a gap.
     if (Game.PieceBottom == kBottomRow) HandleKeys();
-    SoundedPause(200, Game.CalibrationUnits * 3);
+    SoundedPause(kLandingHertz, Game.CalibrationUnits * kLandingUnits);
     ClearCompletedRows();
     DiscardKeys();
   } while (!Game.GameOver);

@@ -18,7 +18,7 @@ void StartUp() {
   Game.ShowNext = true;
   LoadHighScores();
   CalibrateSpeed();
-  Game.NextKind = static_cast<std::int16_t>(rng::Below(9) + 1);
+  Game.NextKind = static_cast<std::int16_t>(rng::Below(kLastPieceKind) + 1);
   Game.GamesPlayed = 0;
   InitPieceColours();
   AskLevel();

@@ -68,7 +68,7 @@ int SamplesIn(double microseconds) {
 }
 
 TEST(ToneTimelineTest, AToneShorterThanABufferKeepsItsLength) {
-  // The landing thump: 3 units of 2.79 ms, started and stopped between two of the device's calls.
+  // As long as the landing thump, started and stopped between two of the device's calls.
   for (const double offset : {0.0, 1000.0, 2500.0, 5000.0}) {
     ToneTimeline timeline(kRate, kDelay);
     const double start = 100'000 + offset;

@@ -1,13 +1,15 @@
 // The page keeps the game's time: a pause lasts as long as on the desktop (the first fall step of
-// a level 1 game and of a level 5 game differ by 120 units of 2.79 ms, measured from the screen's
+// a level 1 game and of a level 5 game differ by 120 units of the pauses, measured from the screen's
 // changes), and the speaker's tones are scheduled for as long as the game sounds them.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLevelPrompt, servedBrowser, sleep, watchScreenChanges} from './browser.mjs';
+import {expectations, kLevelPrompt, servedBrowser, sleep, watchScreenChanges} from './browser.mjs';
 
+// The milliseconds of one unit of the game's pauses, as the game defines it.
+const kUnit = Number(expectations(['unit']));
 // (StepDelay + 1) x 3 units: level 1 falls a row every 273 units, level 5 every 153.
-const kNominalDifference = 120 * 2.79;
+const kNominalDifference = 120 * kUnit;
 
 const served = servedBrowser();
 
@@ -90,8 +92,8 @@ test('tones start after the first key and last as long as the game sounds them',
   });
   console.log(`tones: 200 Hz ${lengths[0].toFixed(2)} ms, 456 Hz ${lengths[1].toFixed(2)} ms,` +
               ` 228 Hz ${lengths[2].toFixed(2)} ms`);
-  assert.ok(Math.abs(lengths[0] - 3 * 2.79) <= 1, `the landing thump: ${lengths[0]} ms`);
+  assert.ok(Math.abs(lengths[0] - 3 * kUnit) <= 1, `the landing thump: ${lengths[0]} ms`);
   for (const length of lengths.slice(1)) {
-    assert.ok(Math.abs(length - 50 * 2.79) <= 0.02 * 50 * 2.79, `a jingle tone: ${length} ms`);
+    assert.ok(Math.abs(length - 50 * kUnit) <= 0.02 * 50 * kUnit, `a jingle tone: ${length} ms`);
   }
 });

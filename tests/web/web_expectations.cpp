@@ -10,6 +10,7 @@
 //                                           line of JSON: the falling piece, the preview, the
 //                                           score, the prompt, and the first pixel that differs
 //                                           from the screen a new game must show
+//   web_expectations unit                   the milliseconds of one unit of the game's pauses
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -22,6 +23,7 @@
 #include "console_texts.h"
 #include "expected_screen.h"
 #include "high_score_file.h"
+#include "pacing/unit.h"
 #include "session.h"
 #include "steering.h"
 
@@ -164,7 +166,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "screen") return Screen();
-  std::cerr
-      << "usage: web_expectations greeting | summary GAMES SCORE | table | low-table | screen\n";
+  if (command == "unit") {
+    std::cout << kUnitMilliseconds << "\n";
+    return 0;
+  }
+  std::cerr << "usage: web_expectations greeting | summary GAMES SCORE | table | low-table | "
+               "screen | unit\n";
   return 2;
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "pacing/unit.h"
+
 namespace e2e {
 
 inline constexpr double kSampleRate = 44100;
-// One unit of the game's pauses, nominally.
-inline constexpr double kUnitMilliseconds = 2.79;
 
 struct Tone {
   double hertz = 0;
