@@ -52,19 +52,29 @@ std::string DirectoryOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
-// Makes a rename durable. A file system that cannot sync a directory (EINVAL) has nothing more
-// to do.
-int SyncDirectory(const std::string& directory) {
+// Makes a rename durable, as far as the folder lets it.
+void SyncDirectory(const std::string& directory) {
   const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int result = ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  if (fd < 0) return;
+  ::fsync(fd);
   ::close(fd);
-  return result;
+}
+
+// A link is followed only where the system itself would follow it for the player in a folder
+// that others may write (its protected-links rule, here everywhere): a link of the player's own,
+// or of the owner of a sticky folder it stands in. Anyone else's link could send the player's
+// save onto a file of the player's that the player never chose.
+bool MayFollow(const std::string& path, const struct stat& link) {
+  if (link.st_uid == ::geteuid()) return true;
+  struct stat folder {};
+  return ::stat(DirectoryOf(path).c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) != 0 &&
+         link.st_uid == folder.st_uid;
 }
 
 // The path that `name` finally leads to: symbolic links followed one by one, a relative one from
 // its own folder, so that the new file can be made beside the file itself. The path may not
-// exist yet (a link to a file still to be made).
+// exist yet (a link to a file still to be made). A link that may not be followed is access
+// denied.
 int FinalTarget(const std::string& name, std::string& target) {
   std::string path = name;
   for (int links = 0; links <= kMaxLinks; ++links) {
@@ -78,6 +88,7 @@ int FinalTarget(const std::string& name, std::string& target) {
       target = path;
       return 0;
     }
+    if (!MayFollow(path, status)) return kAccessDenied;
     std::string link(static_cast<std::size_t>(PATH_MAX), '\0');
     const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
     if (length < 0) return ErrorNumber(errno);
@@ -96,6 +107,12 @@ int CheckWritable(const std::string& path, const struct stat& status) {
   return 0;
 }
 
+// A file system that has no locks at all (NFS without its lock service, some FUSE and network
+// file systems): the save goes on without the lock, still reading the file just before it writes.
+bool LocksUnavailable(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -108,13 +125,15 @@ int LockTarget(File& file, struct stat& status) {
   if (::stat(file.target.c_str(), &status) != 0) return errno == ENOENT ? 0 : ErrorNumber(errno);
   if (const int error = CheckWritable(file.target, status); error != 0) return error;
   // O_NONBLOCK: whatever stands there now must not stall the save, a named pipe least of all.
-  const int fd = ::open(file.target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // O_NOFOLLOW: a link put there since the links were looked at is not followed unchecked.
+  const int fd =
+      ::open(file.target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return ErrorNumber(errno);
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
     return kAccessDenied;
   }
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && !LocksUnavailable(errno)) {
     const int error = errno;
     ::close(fd);
     return error == EWOULDBLOCK ? kTryAgain : ErrorNumber(error);
@@ -215,20 +234,35 @@ void DropReplacement(File& file) {
   file.replacement.clear();
 }
 
-// The whole contents in one write at the start of the file, the file cut to their length and
-// flushed to the disk: the file is never shorter than before while it is written.
-void RewriteInPlace(File& file, process::Caller where) {
-  const std::vector<std::uint8_t>& bytes = file.written;
-  ssize_t done;
-  do {
-    done = ::pwrite(file.locked_fd, bytes.data(), bytes.size(), 0);
-  } while (done < 0 && errno == EINTR);
-  if (done < 0) CloseAndStop(file, ErrorNumber(errno), where);
-  if (static_cast<std::size_t>(done) != bytes.size()) CloseAndStop(file, kShortWrite, where);
-  if (::ftruncate(file.locked_fd, static_cast<off_t>(bytes.size())) != 0 ||
-      ::fsync(file.locked_fd) != 0) {
-    CloseAndStop(file, ErrorNumber(errno), where);
+// The whole contents at the start of the file, in one write where the system takes them at
+// once; 0 or errno.
+int WriteWhole(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    done += static_cast<std::size_t>(written);
   }
+  return 0;
+}
+
+// The whole contents in one write at the start of the file, the file cut to their length and
+// flushed to the disk: the file is never shorter than before while it is written. 0 or errno.
+int RewriteInPlace(File& file) {
+  if (const int error = WriteWhole(file.locked_fd, file.written); error != 0) return error;
+  if (::ftruncate(file.locked_fd, static_cast<off_t>(file.written.size())) != 0 ||
+      ::fsync(file.locked_fd) != 0) {
+    return errno;
+  }
+  return 0;
+}
+
+// The new file cannot be written for want of room, or the disk failed it; the old file's own
+// blocks may still take the same number of bytes.
+bool RoomMayBeInPlace(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EIO;
 }
 
 // Puts the new file at the target's name only while that name is still free: a hard link fails
@@ -243,6 +277,26 @@ int PublishWhereNoneIs(const std::string& from, const std::string& to) {
   if (errno == EEXIST || errno == ENOENT) return EEXIST;
   if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) return errno;
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The new file written and flushed to the disk, then put in the old one's place: 0, errno, or
+// kTryAgain when there was no file at the open and another save has made one since.
+int Publish(File& file) {
+  int error = WriteWhole(file.fd, file.written);
+  if (error == 0 && ::fsync(file.fd) != 0) error = errno;
+  if (error != 0) return error;
+  if (file.locked_fd < 0) {
+    error = PublishWhereNoneIs(file.replacement, file.target);
+    if (error == EEXIST) return kTryAgain;
+  } else if (::rename(file.replacement.c_str(), file.target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) return error;
+  file.replacement.clear();
+  // The new file has taken the old one's place: the save is done. A folder that cannot be synced
+  // (one the player may write and enter but not read) leaves the rename to the system's own time.
+  SyncDirectory(DirectoryOf(file.target));
+  return 0;
 }
 
 void Unlock(File& file) {
@@ -263,8 +317,10 @@ void Assign(File& file, std::string name) {
 
 int OpenForReading(File& file) {
   Close(file);
+  std::string target;
+  if (const int error = FinalTarget(file.name, target); error != 0) return error;
   // O_NONBLOCK keeps a named pipe from waiting for a writer; it is refused below anyway.
-  const int fd = ::open(file.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return ErrorNumber(errno);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -339,40 +395,28 @@ void WriteRecord(File& file, std::span<const std::uint8_t> record, process::Call
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
   if (!file.writing) process::RunTimeError(kNotOpenForOutput, where);
   file.written.insert(file.written.end(), record.begin(), record.end());
-  if (file.replacement.empty()) return;
-  ssize_t written;
-  do {
-    written = ::write(file.fd, record.data(), record.size());
-  } while (written < 0 && errno == EINTR);
-  if (written < 0) CloseAndStop(file, ErrorNumber(errno), where);
-  if (static_cast<std::size_t>(written) != record.size()) CloseAndStop(file, kShortWrite, where);
 }
 
-bool Commit(File& file, process::Caller where) {
+int Commit(File& file, process::Caller where) {
   if (file.fd < 0) process::RunTimeError(kFileNotOpen, where);
   if (!file.writing) process::RunTimeError(kNotOpenForOutput, where);
-  if (file.replacement.empty()) {
-    RewriteInPlace(file, where);
-  } else {
-    if (::fsync(file.fd) != 0) CloseAndStop(file, ErrorNumber(errno), where);
-    if (file.locked_fd < 0) {
-      const int error = PublishWhereNoneIs(file.replacement, file.target);
-      if (error == EEXIST) {
-        Close(file);
-        return false;
-      }
-      if (error != 0) CloseAndStop(file, ErrorNumber(error), where);
-    } else if (::rename(file.replacement.c_str(), file.target.c_str()) != 0) {
-      CloseAndStop(file, ErrorNumber(errno), where);
-    }
-    file.replacement.clear();
-    if (const int error = SyncDirectory(DirectoryOf(file.target)); error != 0) {
-      CloseAndStop(file, ErrorNumber(error), where);
-    }
+  int error = file.replacement.empty() ? RewriteInPlace(file) : Publish(file);
+  if (error != 0 && !file.replacement.empty() && file.locked_fd >= 0 && RoomMayBeInPlace(error)) {
+    DropReplacement(file);
+    UseInPlace(file);
+    error = RewriteInPlace(file);
+  }
+  if (error == kTryAgain) {
+    Close(file);
+    return kAnotherSaveFirst;
+  }
+  if (error != 0) {
+    Close(file);
+    return ErrorNumber(error);
   }
   // The file stays open under its proper name; the next save may go ahead.
   Unlock(file);
-  return true;
+  return 0;
 }
 
 // A save that was not committed is given up: its new file goes, and the old one stays.

@@ -8,12 +8,15 @@
 // place in one step, so that a failed or interrupted save never leaves a damaged file behind.
 // Where no new file can be made beside it (a folder the player may not write), or where the file
 // has other hard links that must see the new contents too, the file is rewritten in place in one
-// write instead. A symbolic link is saved through: the file it leads to is saved, the link stays.
+// write instead. A symbolic link is saved through: the file it leads to is saved, the link stays;
+// only the player's own links are followed, and in a sticky folder its owner's, as the system
+// itself follows links in folders that others may write. A file system that has no locks saves
+// without one.
 //
 // Errors are numbered as on the classic PC: 2 file not found, 3 path not found, 5 access denied,
-// 100 a short read, 101 a short write (or a full disk). Reads, writes and Commit stop the game
-// with a run-time error named after the calling routine; a write or Commit that fails removes the
-// new file first, so the old one is left as it was.
+// 100 a short read, 101 a short write (or a full disk). Reads stop the game with a run-time
+// error named after the calling routine; a Commit that fails removes the new file first, so the
+// old one is left as it was.
 #pragma once
 
 #include <cstddef>
@@ -55,10 +58,14 @@ std::size_t ReadCurrentContents(File& file, std::span<std::uint8_t> bytes,
                                 process::Caller where = process::Caller::Here());
 void WriteRecord(File& file, std::span<const std::uint8_t> record,
                  process::Caller where = process::Caller::Here());
-// Flushes the new contents to the disk, puts them in the file's place and releases the lock; the
-// file stays open. False when there was no file at the open and another save has made one since:
-// nothing is written, the file is closed, and the save must open, read and write again.
-[[nodiscard]] bool Commit(File& file, process::Caller where = process::Caller::Here());
+// Writes the new contents, flushes them to the disk, puts them in the file's place and releases
+// the lock; the file stays open. Where the new file has no room (a full disk) or the disk fails
+// it, the old file is rewritten in place instead. The result is 0, kAnotherSaveFirst when there
+// was no file at the open and another save has made one since (nothing is written, the file is
+// closed, and the save must open, read and write again), or the error number of a save that
+// failed (the file closed, the old one left as it was).
+inline constexpr int kAnotherSaveFirst = -1;
+[[nodiscard]] int Commit(File& file, process::Caller where = process::Caller::Here());
 // Closes the file and releases its lock; a write that was not committed is given up and its new
 // file removed.
 void Close(File& file);

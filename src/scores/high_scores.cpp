@@ -53,17 +53,22 @@ void FillBuiltInTable() {
   std::copy(kBuiltInTable.begin(), kBuiltInTable.end(), Game.HighScoreTable.begin() + 1);
 }
 
+// After a save that failed: asks the player whether to try again; "N" gives up (exit code 1).
+void AskToTryAgain() {
+  console::EndLine();
+  console::Write("Could not save highscores!!   Try again (Y/N) >");
+  Game.LastKey = ReadRetryAnswer();
+  if (Game.LastKey == 'N' || Game.LastKey == 'n') process::Exit(1);
+}
+
 // Opens the file for the save, asking the player again after every failure until it opens or
-// the player gives up (exit code 1).
+// the player gives up.
 void OpenForSaving() {
   for (;;) {
     bool failed = false;
     TryOpenForWriting(Game.HighScoreFile, failed);
     if (!failed) return;
-    console::EndLine();
-    console::Write("Could not save highscores!!   Try again (Y/N) >");
-    Game.LastKey = ReadRetryAnswer();
-    if (Game.LastKey == 'N' || Game.LastKey == 'n') process::Exit(1);
+    AskToTryAgain();
   }
 }
 
@@ -106,14 +111,18 @@ void LoadHighScores() {
   }
 }
 
-// The table that is saved is also the one the summary shows.
+// The table that is saved is also the one the summary shows. A save that fails at any step asks
+// the player, as one that cannot open the file does.
 void SaveHighScores() {
-  do {
+  for (;;) {
     OpenForSaving();
     MergeWithTableOnDisk();
     for (int rank = 1; rank <= 10; ++rank) {
       files::WriteRecord(Game.HighScoreFile, EncodeHighScore(Game.HighScoreTable[rank]));
     }
+    const int result = files::Commit(Game.HighScoreFile);
+    if (result == 0) return;
     // Another run may have made the first file while this one wrote: then merge with that.
-  } while (!files::Commit(Game.HighScoreFile));
+    if (result != files::kAnotherSaveFirst) AskToTryAgain();
+  }
 }

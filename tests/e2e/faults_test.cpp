@@ -1,9 +1,8 @@
-// The real program when the machine fails it: a disk that fills up during the save, the program
-// killed in the middle of saving, and a directory where the high-score file should be. The old
-// table is never lost.
+// The real program when the machine fails it: a file size limit and a disk that fills up during
+// the save, the program killed in the middle of saving, and a directory where the high-score file
+// should be. The old table is never lost.
 #include <signal.h>
 
-#include <ostream>
 #include <random>
 #include <thread>
 
@@ -30,35 +29,23 @@ void PlayGameWithEntry(Session& session) {
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
 }
 
-enum class FullDisk { kFileSizeLimit, kSmallFileSystem };
-
-void PrintTo(FullDisk disk, std::ostream* out) {
-  *out << (disk == FullDisk::kFileSizeLimit ? "FileSizeLimit" : "SmallFileSystem");
-}
-
-class FullDiskTest : public ::testing::TestWithParam<FullDisk> {};
-
-TEST_P(FullDiskTest, SaveStopsWithRunTimeError101AndKeepsThePreviousFile) {
+// The program may not make a file longer than 100 bytes: neither the new file nor the old one
+// can take the table, and the player is asked.
+TEST(FileSizeLimitTest, TheSaveGivesTheRetryPromptAndKeepsThePreviousFile) {
   SessionOptions options = WithFile(Encode(LowTable()));
-  // No sound file: it would fill the disk first.
+  // No sound file: it would fill the allowance first.
   options.audio = Audio::kNone;
-  if (GetParam() == FullDisk::kFileSizeLimit) {
-    options.file_size_limit = 100;
-  } else {
-    // One page: the old file fills it, the new one gets no room.
-    options.small_disk = 4096;
-  }
+  options.file_size_limit = 100;
   Session session(options);
-  if (!session.Started()) GTEST_SKIP() << "no small file system can be mounted here";
   PlayGameWithEntry(session);
   session.Press({"n"});
+  ASSERT_TRUE(session.Game().WaitForText(kSaveRetryPrompt, 20s)) << session.Game().Text();
+  session.Type("n");
   const auto end = session.Game().WaitForExit(20s);
   ASSERT_TRUE(end.has_value()) << session.Game().Text();
   EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->code, 101);
-  const std::string text = session.Game().Text();
-  EXPECT_NE(text.find("Runtime error 101 at SaveHighScores.\n"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Thanks for playing"), std::string::npos);
+  EXPECT_EQ(end->code, 1);
+  EXPECT_EQ(session.Game().Text().find("Thanks for playing"), std::string::npos);
   EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(LowTable()));
   // Nothing half-written is left beside it.
   for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
@@ -67,13 +54,29 @@ TEST_P(FullDiskTest, SaveStopsWithRunTimeError101AndKeepsThePreviousFile) {
   EXPECT_TRUE(session.TerminalRestored());
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest,
-                         ::testing::Values(FullDisk::kFileSizeLimit, FullDisk::kSmallFileSystem),
-                         [](const auto& param_info) {
-                           return param_info.param == FullDisk::kFileSizeLimit
-                                      ? std::string("FileSizeLimit")
-                                      : std::string("SmallFileSystem");
-                         });
+// A disk of one page, which the old file fills: the new file gets no room, and the old file's own
+// block takes the new table.
+TEST(FullDiskTest, TheOldFileIsRewrittenInPlace) {
+  SessionOptions options = WithFile(Encode(LowTable()));
+  options.audio = Audio::kNone;
+  options.small_disk = 4096;
+  Session session(options);
+  if (!session.Started()) GTEST_SKIP() << "no small file system can be mounted here";
+  PlayGameWithEntry(session);
+  session.Press({"n"});
+  ASSERT_TRUE(session.Game().WaitForText(kClosingPrompt, 20s)) << session.Game().Text();
+  session.Type("\r");
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << session.Game().Text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(session.Game().Text().find(kSaveRetryPrompt), std::string::npos);
+  EXPECT_EQ(ReadBytes(session.HighScorePath()),
+            Encode(WithEntry(LowTable(), 1, {"..........", 82})));
+  for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
+    EXPECT_EQ(entry.path().filename(), "QUINTAR.HIS");
+  }
+  EXPECT_TRUE(session.TerminalRestored());
+}
 
 TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
   const Bytes old_file = Encode(LowTable());

@@ -109,7 +109,7 @@ TEST_F(FilesTest, TheOldFileStaysUntilTheCommit) {
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
-  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(files::Commit(file_), 0);
   EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
@@ -144,7 +144,7 @@ TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
-  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(files::Commit(file_), 0);
   EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
@@ -164,7 +164,7 @@ TEST_F(FilesTest, OnlyNewFilesOfCrashedSavesAreRemoved) {
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
-  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(files::Commit(file_), 0);
   EXPECT_EQ(FolderNames(), others);
 }
 
@@ -201,7 +201,7 @@ TEST_F(FilesTest, ANewFileGetsTheOldOnesPermissions) {
   ASSERT_EQ(::chmod("FILE", 0600), 0);
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
-  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(files::Commit(file_), 0);
   struct stat status {};
   ASSERT_EQ(::stat("FILE", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -223,7 +223,7 @@ TEST_F(FilesTest, ASaveWaitingForTheLockReadsAndReplacesTheFileThatIsInPlaceWhen
       return 2;
     }
     WriteTwoRecords(file);
-    return files::Commit(file) ? 0 : 3;
+    return files::Commit(file) == 0 ? 0 : 3;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   WriteFileBytes("OTHER", {7, 7, 7, 7, 7, 7, 7, 7});
@@ -242,14 +242,14 @@ TEST_F(FilesTest, AFileMadeByAnotherSaveWhileTheFirstOneWroteIsNotOverwritten) {
   EXPECT_EQ(files::ReadCurrentContents(file_, now), 0u);
   WriteTwoRecords(file_);
   WriteFileBytes("FILE", kOldContents);
-  EXPECT_FALSE(files::Commit(file_));
+  EXPECT_EQ(files::Commit(file_), files::kAnotherSaveFirst);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
   // The save starts again, and now finds the file.
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   EXPECT_EQ(files::ReadCurrentContents(file_, now), 8u);
   WriteTwoRecords(file_);
-  EXPECT_TRUE(files::Commit(file_));
+  EXPECT_EQ(files::Commit(file_), 0);
   EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
 }
 
@@ -258,7 +258,7 @@ TEST_F(FilesTest, TheLockIsReleasedByTheCommitAndTheFileStaysOpen) {
   files::Assign(file_, "FILE");
   ASSERT_EQ(files::OpenForWriting(file_), 0);
   WriteTwoRecords(file_);
-  ASSERT_TRUE(files::Commit(file_));
+  ASSERT_EQ(files::Commit(file_), 0);
   EXPECT_GE(file_.fd, 0);
   const int other = ::open("FILE", O_RDWR | O_CLOEXEC);
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);

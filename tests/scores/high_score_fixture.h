@@ -11,7 +11,9 @@
 #include "fixture.h"
 #include "game/high_score_check.h"
 #include "game_state.h"
+#include "platform/headless/headless.h"
 #include "platform/process.h"
+#include "scores/high_scores.h"
 #include "scratch_directory.h"
 #include "typist.h"
 
@@ -90,6 +92,29 @@ inline std::optional<int> StopCode(void (*routine)()) {
     return exit.code;
   }
   return std::nullopt;
+}
+
+// The retry prompt of a save that failed, as the console shows it.
+inline constexpr std::string_view kRetryPrompt =
+    "\nCould not save highscores!!   Try again (Y/N) >";
+
+// The built-in table with a new best result of this run at rank 1.
+inline Bytes WithNewBest() {
+  const Bytes old = BuiltInFile();
+  return Joined({RecordBytes(10, "New best..", 99999), Bytes(old.begin(), old.end() - 15)});
+}
+
+// A run from its start to the save, with a new best result; "n" answers a retry prompt.
+// The exit code: 0 for a save without a word, that of the stop otherwise, 3 when a stop for "n"
+// did not show the prompt just once, 4 for a save with words.
+inline int RunWithNewBest() {
+  LoadHighScores();
+  PlayGameWithName(99999, "New best\r");
+  headless::PushKeys("n");
+  const auto code = StopCode(SaveHighScores);
+  if (!code) return headless::ConsoleText().empty() ? 0 : 4;
+  if (*code == 1 && headless::ConsoleText() != kRetryPrompt) return 3;
+  return *code;
 }
 
 class HighScoreTest : public FreshGame {

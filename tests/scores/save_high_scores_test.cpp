@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::string_view kRetryPrompt = "\nCould not save highscores!!   Try again (Y/N) >";
-
 // The last run's file, which a failed save must leave as it was.
 const Bytes& PreviousFile() {
   static const Bytes file = Joined({
@@ -156,28 +154,29 @@ void LimitFileSize(rlim_t bytes, bool crash) {
   ::signal(SIGXFSZ, crash ? SIG_DFL : SIG_IGN);
 }
 
-TEST_F(SaveHighScoresTest, AFullDiskStopsWithError101AndKeepsTheOldFile) {
+TEST_F(SaveHighScoresTest, AFileSizeLimitGivesTheRetryPromptAndKeepsTheOldFile) {
   LoadPreviousFileAndPlay();
-  // Room for six and a half records: the seventh write falls short. The child ends with the
-  // stop's code when the report names the save, else with 1.
+  // Room for six and a half records: the new file falls short, and the old one is no room
+  // either. The child ends with the stop's code when the prompt was shown once, else with 2.
   const ChildEnd end = RunInChild([] {
     LimitFileSize(100, false);
+    headless::PushKeys("n");
     try {
       SaveHighScores();
     } catch (const process::ExitRequest& exit) {
-      return headless::ConsoleText() == "Runtime error 101 at SaveHighScores.\n" ? exit.code : 1;
+      return headless::ConsoleText() == kRetryPrompt ? exit.code : 2;
     }
     return 0;
   });
   EXPECT_TRUE(end.exited);
-  EXPECT_EQ(end.code, 101);
+  EXPECT_EQ(end.code, 1);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), PreviousFile());
   EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
 }
 
 TEST_F(SaveHighScoresTest, ACrashDuringTheSaveLeavesTheOldFileForTheNextRun) {
   LoadPreviousFileAndPlay();
-  // Nine records fit; the tenth write kills the program before anything is renamed.
+  // Nine records fit; the write past them kills the program before anything is renamed.
   const ChildEnd end = RunInChild([] {
     LimitFileSize(135, true);
     SaveHighScores();

@@ -24,8 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kRetryPrompt = "\nCould not save highscores!!   Try again (Y/N) >";
-
 // The file both runs load at their start.
 const TableOfTen kOldTable{{
     {"Old 1000..", 1000},

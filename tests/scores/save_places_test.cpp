@@ -22,27 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::string_view kRetryPrompt = "\nCould not save highscores!!   Try again (Y/N) >";
-
-// The built-in table with a new best result of this run at rank 1.
-Bytes WithNewBest() {
-  const Bytes old = BuiltInFile();
-  return Joined({RecordBytes(10, "New best..", 99999), Bytes(old.begin(), old.end() - 15)});
-}
-
-// A run from its start to the save, with a new best result; "n" answers a retry prompt.
-// The exit code: 0 for a save without a word, that of the stop otherwise, 3 when a stop for "n"
-// did not show the prompt just once.
-int RunWithNewBest() {
-  LoadHighScores();
-  PlayGameWithName(99999, "New best\r");
-  headless::PushKeys("n");
-  const auto code = StopCode(SaveHighScores);
-  if (!code) return headless::ConsoleText().empty() ? 0 : 4;
-  if (*code == 1 && headless::ConsoleText() != kRetryPrompt) return 3;
-  return *code;
-}
-
 struct stat StatusOf(const char* path) {
   struct stat status {};
   EXPECT_EQ(::stat(path, &status), 0) << path;
@@ -94,6 +73,67 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         LinkCase{"LinkToAFileStillToBeMade",
                  [] { fs::create_symlink("kept/scores.his", kHighScoreFileName); }, false}),
+    CaseName{});
+
+// A link that someone else put where the player saves, in a folder that others may write. The
+// player's game follows it only where the system would follow it for the player: a link of the
+// sticky folder's owner. Otherwise the file is none to load, and the save asks the player.
+struct ForeignLinkCase {
+  const char* name;
+  mode_t folder;
+  bool folder_of_the_link_owner;
+  bool target_exists;  // else the link leads to a file still to be made
+  bool followed;
+};
+
+void PrintTo(const ForeignLinkCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class ForeignLinkTest : public HighScoreTest,
+                        public ::testing::WithParamInterface<ForeignLinkCase> {
+ protected:
+  void TearDown() override {
+    ::chmod(".", 0700);
+    HighScoreTest::TearDown();
+  }
+};
+
+TEST_P(ForeignLinkTest, IsFollowedOnlyWhereTheSystemWouldFollowItForThePlayer) {
+  const ForeignLinkCase& test = GetParam();
+  if (!RunnerIsRoot()) GTEST_SKIP() << "needs a link of another user, which only root can make";
+  fs::create_directory("kept");
+  // A file of the player's, longer than a table: a save would cut it to 150 bytes.
+  Bytes kept = BuiltInFile();
+  kept.resize(170, 'x');
+  if (test.target_exists) WriteFileBytes("kept/notes.txt", kept);
+  fs::create_symlink("kept/notes.txt", kHighScoreFileName);
+  ASSERT_EQ(::lchown(kHighScoreFileName, kNobody, kNobody), 0);
+  if (test.folder_of_the_link_owner) {
+    ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(".", test.folder), 0);
+
+  EXPECT_EQ(RunWithNewBest(), test.followed ? 0 : 1) << headless::ConsoleText();
+  EXPECT_TRUE(fs::is_symlink(kHighScoreFileName));
+  if (test.followed) {
+    EXPECT_EQ(ReadFileBytes("kept/notes.txt"), WithNewBest());
+  } else if (test.target_exists) {
+    EXPECT_EQ(ReadFileBytes("kept/notes.txt"), kept);
+  } else {
+    EXPECT_FALSE(fs::exists("kept/notes.txt"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, ForeignLinkTest,
+    ::testing::Values(
+        ForeignLinkCase{"AnothersLinkInAStickyFolderToAFileStillToBeMade", 01777, false, false,
+                        false},
+        ForeignLinkCase{"AnothersLinkInAStickyFolderToAFileOfThePlayer", 01777, false, true, false},
+        // A folder shared by a group: any member may put a link there.
+        ForeignLinkCase{"AMembersLinkInASharedGroupFolder", 02775, false, true, false},
+        ForeignLinkCase{"TheStickyFolderOwnersLink", 01777, true, true, true}),
     CaseName{});
 
 TEST_F(HighScoreTest, AFileWithAnotherHardLinkIsRewrittenSoBothNamesSeeTheNewTable) {
@@ -172,6 +212,49 @@ INSTANTIATE_TEST_SUITE_P(
                       ForeignFolderCase{"FileOfAnother", 0755, 0644, 1, true},
                       ForeignFolderCase{"NoFile", 0755, std::nullopt, 1}),
     CaseName{});
+
+// A folder the player may write and enter but not read: the new file takes the old one's place
+// all the same, and that is a save that worked, though the folder itself cannot be flushed.
+struct UnreadableFolderCase {
+  const char* name;
+  mode_t folder;
+};
+
+void PrintTo(const UnreadableFolderCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class UnreadableFolderTest : public HighScoreTest,
+                             public ::testing::WithParamInterface<UnreadableFolderCase> {
+ protected:
+  void TearDown() override {
+    ::chmod(".", 0700);
+    HighScoreTest::TearDown();
+  }
+};
+
+TEST_P(UnreadableFolderTest, TheNewFileTakesTheOldOnesPlaceAndTheSaveSucceeds) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  const ino_t old_inode = StatusOf(kHighScoreFileName).st_ino;
+  // As root, the folder and the file are the other player's, who runs the game.
+  if (RunnerIsRoot()) {
+    ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(kHighScoreFileName, kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(".", GetParam().folder), 0);
+  const ChildEnd end = RunInChild([] { return BecomeAnotherPlayer() ? RunWithNewBest() : 99; });
+  ASSERT_EQ(::chmod(".", 0700), 0);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.code, 0);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+  EXPECT_NE(StatusOf(kHighScoreFileName).st_ino, old_inode) << "not replaced by a new file";
+  EXPECT_EQ(FolderNames("."), std::set<std::string>{kHighScoreFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnreadableFolderTest,
+                         ::testing::Values(UnreadableFolderCase{"WriteAndEnterOnly", 0300},
+                                           UnreadableFolderCase{"WriteAndEnterForAll", 0333}),
+                         CaseName{});
 
 // What stands beside the file under the name a save once used for its new file.
 struct StrayCase {

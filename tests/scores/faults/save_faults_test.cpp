@@ -1,0 +1,116 @@
+// The save where the file system or the disk fails it: locks it cannot give, a new file that has
+// no room or meets an I/O error. The save goes on where it still can and asks the player where it
+// cannot; the old table is never damaged.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+#include "case_name.h"
+#include "failing_calls.h"
+#include "high_score_fixture.h"
+
+namespace {
+
+using failing_calls::Call;
+
+class SaveFaultsTest : public HighScoreTest {
+ protected:
+  void TearDown() override {
+    failing_calls::Clear();
+    HighScoreTest::TearDown();
+  }
+};
+
+ino_t InodeOf(const char* path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path, &status), 0) << path;
+  return status.st_ino;
+}
+
+struct NoLockCase {
+  const char* name;
+  int error;
+};
+
+void PrintTo(const NoLockCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class NoLocksTest : public SaveFaultsTest, public ::testing::WithParamInterface<NoLockCase> {};
+
+// The first save made the file; every one after it meets the file system's refusal to lock.
+TEST_P(NoLocksTest, EverySaveGoesOnWithoutTheLock) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  failing_calls::Fail(Call::kFlock, GetParam().error);
+  EXPECT_EQ(RunWithNewBest(), 0) << headless::ConsoleText();
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+
+  NewRun();
+  EXPECT_EQ(RunWithNewBest(), 0) << headless::ConsoleText();
+  const Bytes first = WithNewBest();
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName),
+            Joined({RecordBytes(10, "New best..", 99999), Bytes(first.begin(), first.end() - 15)}));
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, NoLocksTest,
+                         ::testing::Values(NoLockCase{"NoLockService", ENOLCK},
+                                           NoLockCase{"LocksNotSupported", EOPNOTSUPP},
+                                           NoLockCase{"NoLockCall", ENOSYS}),
+                         CaseName{});
+
+struct NewFileCase {
+  const char* name;
+  Call call;
+  int error;
+  // A failed flush comes after the old file took the new table: only the disk may not have it.
+  bool rewritten_before_the_failure = false;
+};
+
+void PrintTo(const NewFileCase& test, std::ostream* out) {
+  *out << test.name;
+}
+
+class NewFileFailsTest : public SaveFaultsTest,
+                         public ::testing::WithParamInterface<NewFileCase> {};
+
+// The old file's own blocks take the new table: it is rewritten where it is.
+TEST_P(NewFileFailsTest, TheOldFileIsRewrittenInPlace) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  const ino_t inode = InodeOf(kHighScoreFileName);
+  failing_calls::Fail(GetParam().call, GetParam().error, ".tmp");
+  EXPECT_EQ(RunWithNewBest(), 0) << headless::ConsoleText();
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+  EXPECT_EQ(InodeOf(kHighScoreFileName), inode);
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
+}
+
+// Without an old file there is no place to rewrite: the player is asked.
+TEST_P(NewFileFailsTest, WithoutAnOldFileGivesTheRetryPrompt) {
+  failing_calls::Fail(GetParam().call, GetParam().error, ".tmp");
+  EXPECT_EQ(RunWithNewBest(), 1);
+  EXPECT_EQ(FolderNames(), std::set<std::string>{});
+}
+
+// The old file fails the same way: the player is asked, and the file holds a whole table.
+TEST_P(NewFileFailsTest, WhereTheOldFileFailsTooGivesTheRetryPrompt) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  failing_calls::Fail(GetParam().call, GetParam().error);
+  EXPECT_EQ(RunWithNewBest(), 1);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName),
+            GetParam().rewritten_before_the_failure ? WithNewBest() : BuiltInFile());
+  EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, NewFileFailsTest,
+    ::testing::Values(NewFileCase{"FullDiskAtTheWrite", Call::kPwrite, ENOSPC},
+                      NewFileCase{"QuotaAtTheWrite", Call::kPwrite, EDQUOT},
+                      NewFileCase{"InputOutputErrorAtTheWrite", Call::kPwrite, EIO},
+                      NewFileCase{"InputOutputErrorAtTheFlush", Call::kFsync, EIO, true}),
+    CaseName{});
+
+}  // namespace
