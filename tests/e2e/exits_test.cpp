@@ -4,7 +4,8 @@
 // game in the middle ends as ESC would have ended it and counts, the table is saved with every
 // game's entry, the summary (on a line of its own) agrees with the file, the exit code is 0
 // without waiting for Enter, and the terminal is in its own mode again. Ctrl+Z suspends the game
-// with the terminal given back and `fg` resumes it in raw mode.
+// with the terminal given back and `fg` resumes it in raw mode; where no shell could resume it,
+// the game goes on.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -244,6 +245,22 @@ TEST(SuspendTest, CtrlZGivesTheTerminalBackAndFgResumesTheGameInRawMode) {
   session.Type("\x1b");
   const auto end = session.LeaveAndExit();
   ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 0);
+  EXPECT_TRUE(session.TerminalRestored());
+}
+
+// Started as its terminal's own command, the game has no shell that could continue it: Ctrl+Z
+// gives the terminal back for a moment and the game goes on, never stopped for good.
+TEST(SuspendTest, CtrlZInATerminalOfTheGamesOwnDoesNotStopIt) {
+  SessionOptions options;
+  options.own_session = true;
+  Session session(options);
+  session.StartAtLevel('1');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Type("\x1a");
+  session.Type("\x1b");
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value()) << (session.Game().WaitForStop(0ms) ? "stopped" : "not ended");
   EXPECT_EQ(end->code, 0);
   EXPECT_TRUE(session.TerminalRestored());
 }

@@ -1,7 +1,7 @@
 // The program's standard streams where they are not a capable terminal of the player's: a dumb
-// terminal, an output pipe whose reader goes away, a standard input that has ended, and a build
-// whose contact address is not ASCII. The run never stops with an error for any of them, and
-// nothing the player could still read is lost.
+// terminal, an output pipe whose reader goes away, a standard input that has ended, streams that
+// were closed at the start, and a build whose contact address is not ASCII. The run never stops
+// with an error for any of them, and nothing the player could still read is lost.
 #include <algorithm>
 
 #include "console_texts.h"
@@ -94,26 +94,22 @@ TEST(StreamsTest, AnOutputPipeThatWentAwayDuringPlayStillSavesTheEntry) {
   EXPECT_TRUE(session.TerminalRestored());
 }
 
-// A report that the console can no longer show goes to the error stream: here a save that the
-// file size limit makes fail, after the output pipe's reader went away.
+// A report that the console can no longer show goes to the error stream: here a file too short
+// to load, under an output pipe whose reader went away before the game started.
 TEST(StreamsTest, ARunTimeErrorAfterTheOutputWentAwayIsReportedOnTheErrorStream) {
-  SessionOptions options = WithFile(Encode(LowTable()));
+  SessionOptions options = WithFile(Bytes(149, 0));
   options.output_to_pipe = true;
-  options.file_size_limit = 100;
-  options.audio = Audio::kNone;  // no sound file to fill the allowance first
+  options.pipe_reader_gone_at_start = true;
   Session session(options);
-  const auto end = PlayAGameWithTheOutputGone(session, "\r");
+  const auto end = session.Game().WaitForExit(20s);
   ASSERT_TRUE(end.has_value()) << "still running";
   EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->code, 101);
-  EXPECT_EQ(session.Game().Text(), "Runtime error 101 at SaveHighScores.\n");
-  EXPECT_EQ(session.FileTable(), LowTable());
+  EXPECT_EQ(end->code, 100);
+  EXPECT_EQ(session.Game().Text(), "Runtime error 100 at LoadHighScores.\n");
 }
 
-// As `quintar </dev/null`: no key can ever come to the level prompt.
-TEST(StreamsTest, AnEndedInputWithNoWindowEndsTheRunAsAQuitAndSaysWhy) {
-  SessionOptions options;
-  options.input = "";
+// No key can ever come to the level prompt: the run ends as a quit and says why.
+void ExpectNoKeysLeftAtTheLevelPrompt(const SessionOptions& options) {
   Session session(options);
   const auto end = session.Game().WaitForExit(30s);
   ASSERT_TRUE(end.has_value()) << "still waiting:\n" << session.Game().Text();
@@ -122,6 +118,61 @@ TEST(StreamsTest, AnEndedInputWithNoWindowEndsTheRunAsAQuitAndSaysWhy) {
   EXPECT_EQ(session.Game().Text(),
             kGreeting + std::string("\n") + kNoKeysLeft + Summary(0, 0, BuiltInTable()));
   EXPECT_EQ(session.FileTable(), BuiltInTable());
+}
+
+// As `quintar </dev/null`.
+TEST(StreamsTest, AnEndedInputWithNoWindowEndsTheRunAsAQuitAndSaysWhy) {
+  SessionOptions options;
+  options.input = "";
+  ExpectNoKeysLeftAtTheLevelPrompt(options);
+}
+
+// As `quintar <&-`: an input that was never there is one that has ended.
+TEST(StreamsTest, AClosedInputIsAnInputThatHasEnded) {
+  SessionOptions options;
+  options.closed_streams = {0};
+  ExpectNoKeysLeftAtTheLevelPrompt(options);
+}
+
+// As `quintar 2>&-`: the game plays as with its error stream thrown away.
+TEST(StreamsTest, AClosedErrorStreamIsOneThatThrowsAwayWhatItGets) {
+  SessionOptions options;
+  options.closed_streams = {2};
+  Session session(options);
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Type("\x1b");
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value()) << session.Game().Text();
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(session.Game().Text(), kGreeting + std::string("\n") + Summary(1, 82, BuiltInTable()));
+  EXPECT_EQ(session.FileTable(), BuiltInTable());
+  EXPECT_TRUE(session.TerminalRestored());
+}
+
+// As `quintar >&-`: the game plays as with its output thrown away, and its keys still come from
+// the terminal. Nothing can be seen there, so the keys go ahead of their prompts: the level once
+// the terminal is in the game's mode, and the closing Enter with the "n" at "ANOTHER (Y/N)".
+TEST(StreamsTest, AClosedOutputIsOneThatThrowsAwayWhatItGets) {
+  SessionOptions options;
+  options.closed_streams = {1};
+  Session session(options);
+  GameProcess& game = session.Game();
+  ASSERT_TRUE(
+      game.WaitUntil([&] { return !SameMode(game.TerminalMode(), game.OriginalMode()); }, 20s));
+  session.Type("9");
+  session.WaitForWindow();
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Type("\x1b");
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.Type("n\r");
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running:\n" << session.Game().Text();
+  EXPECT_TRUE(end->exited);
+  EXPECT_EQ(end->code, 0);
+  EXPECT_EQ(session.Game().Text(), "") << "nothing is reported on the error stream";
+  EXPECT_EQ(session.FileTable(), BuiltInTable());
+  EXPECT_TRUE(session.TerminalRestored());
 }
 
 // As `echo 9 | quintar`: the level comes from the pipe and the game from the window; once the

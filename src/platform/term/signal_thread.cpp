@@ -38,9 +38,16 @@ Thread& TheThread() {
 void Suspend() {
   console_session::Leave();
   tty_mode::Suspend();
-  // Sent to this thread, the stop takes it before the call returns: with a stop sent to the
-  // process, some other thread might take it while this one goes on to raw mode too early.
-  pthread_kill(pthread_self(), SIGSTOP);
+  // SIGTSTP's own default action, not SIGSTOP: the system drops it where no shell could ever
+  // continue the game (its terminal's own command, as a desktop entry starts it). Sent to this
+  // thread and let through here alone, the stop takes it before the unblocking returns: sent to
+  // the process, some other thread might take it while this one goes on to raw mode too early.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  pthread_kill(pthread_self(), SIGTSTP);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
   tty_mode::Resume();
   console_session::Return();
 }

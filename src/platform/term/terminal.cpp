@@ -10,6 +10,7 @@
 #include "platform/console/stdout_writer.h"
 #include "platform/term/key_reader.h"
 #include "platform/term/signal_thread.h"
+#include "platform/term/standard_streams.h"
 #include "platform/term/tty_mode.h"
 
 namespace terminal {
@@ -34,6 +35,7 @@ void RestoreAtExit() {
 }  // namespace
 
 void Start() {
+  standard_streams::FillClosed();
   signal_thread::BlockSignals();
   tty_mode::Enter();
   std::atexit(RestoreAtExit);

@@ -47,18 +47,44 @@ std::vector<std::string> InheritedEnvironment(const std::map<std::string, std::s
   return inherited;
 }
 
-// The job-control shell, in the child that leads the terminal's session: starts the game as its
-// own foreground process group and reports what becomes of it. Only async-signal-safe calls.
-// `input` and `output`, when not -1, take the place of the terminal as the game's standard input
-// and output.
-[[noreturn]] void RunShell(int slave, int events, char* const argv[], char* const envp[],
-                           const char* directory, const rlimit* file_size, int input, int output) {
+// Everything the shell needs to start the game, made before the fork.
+struct GameStart {
+  char* const* argv;
+  char* const* envp;
+  const char* directory;
+  const rlimit* file_size;  // null: no limit
+  int input;                // when not -1, takes the terminal's place as standard input
+  int output;               // the same, for standard output
+  const std::vector<int>* closed_streams;
+  const char* own_terminal;  // the terminal the game leads itself; null: the shell leads it
+};
+
+// The terminal as the controlling terminal and standard streams of the session leader calling.
+void TakeTerminal(const char* name) {
+  const int terminal = ::open(name, O_RDWR);
+  if (terminal < 0) ::_exit(124);
+  ::ioctl(terminal, TIOCSCTTY, 0);
+  ::dup2(terminal, 0);
+  ::dup2(terminal, 1);
+  ::dup2(terminal, 2);
+  if (terminal > 2) ::close(terminal);
+}
+
+// The job-control shell: starts the game as the foreground process group of the terminal's
+// session that the shell leads, or as the leader of a session of its own on the terminal, and
+// reports what becomes of it. Only async-signal-safe calls.
+[[noreturn]] void RunShell(int events, const GameStart& start) {
   ::signal(SIGHUP, SIG_IGN);
   ::signal(SIGTTOU, SIG_IGN);
   const pid_t game = ::fork();
   if (game == 0) {
-    ::setpgid(0, 0);
-    ::tcsetpgrp(slave, ::getpid());
+    if (start.own_terminal != nullptr) {
+      ::setsid();
+      TakeTerminal(start.own_terminal);
+    } else {
+      ::setpgid(0, 0);
+      ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    }
     for (int signal_number : {SIGHUP, SIGTTOU, SIGINT, SIGTERM, SIGTSTP, SIGPIPE}) {
       ::signal(signal_number, SIG_DFL);
     }
@@ -66,22 +92,25 @@ std::vector<std::string> InheritedEnvironment(const std::map<std::string, std::s
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::close(events);
-    if (input >= 0) ::dup2(input, STDIN_FILENO);
-    if (output >= 0) ::dup2(output, STDOUT_FILENO);
-    if (file_size != nullptr) {
+    if (start.input >= 0) ::dup2(start.input, STDIN_FILENO);
+    if (start.output >= 0) ::dup2(start.output, STDOUT_FILENO);
+    for (const int stream : *start.closed_streams) ::close(stream);
+    if (start.file_size != nullptr) {
       ::signal(SIGXFSZ, SIG_IGN);
-      ::setrlimit(RLIMIT_FSIZE, file_size);
+      ::setrlimit(RLIMIT_FSIZE, start.file_size);
     }
-    if (::chdir(directory) != 0) ::_exit(126);
-    ::execve(argv[0], argv, envp);
+    if (::chdir(start.directory) != 0) ::_exit(126);
+    ::execve(start.argv[0], start.argv, start.envp);
     ::_exit(127);
   }
   if (game < 0) ::_exit(125);
   // Only the game holds the pipes: their ends must go when the game's do.
-  if (input >= 0) ::close(input);
-  if (output >= 0) ::close(output);
-  ::setpgid(game, game);
-  ::tcsetpgrp(slave, game);
+  if (start.input >= 0) ::close(start.input);
+  if (start.output >= 0) ::close(start.output);
+  if (start.own_terminal == nullptr) {
+    ::setpgid(game, game);
+    ::tcsetpgrp(STDIN_FILENO, game);
+  }
   WriteEvent(events, 'p', game);
   for (;;) {
     int status = 0;
@@ -168,6 +197,7 @@ GameProcess::GameProcess(const LaunchOptions& options) {
     if (::pipe2(output_fds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
     pipe_ = output_fds[0];
     output = output_fds[1];
+    if (options.pipe_reader_gone_at_start) ClosePipe();
   }
 
   // Everything the child needs is made before the fork: after it only system calls follow.
@@ -189,23 +219,27 @@ GameProcess::GameProcess(const LaunchOptions& options) {
     file_size.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
   }
 
+  const GameStart start{argv,
+                        envp.data(),
+                        options.working_directory.c_str(),
+                        options.file_size_limit ? &file_size : nullptr,
+                        input,
+                        output,
+                        &options.closed_streams,
+                        options.own_session ? slave_name.c_str() : nullptr};
+
   shell_pid_ = ::fork();
   if (shell_pid_ < 0) throw std::runtime_error("fork failed");
   if (shell_pid_ == 0) {
-    ::setsid();
-    const int slave = ::open(slave_name.c_str(), O_RDWR);
-    if (slave < 0) ::_exit(124);
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, 0);
-    ::dup2(slave, 1);
-    ::dup2(slave, 2);
-    if (slave > 2) ::close(slave);
+    if (!options.own_session) {
+      ::setsid();
+      TakeTerminal(slave_name.c_str());
+    }
     ::close(pipe_fds[0]);
     // The test's ends: a hang-up or a reader that goes away must not find them still open here.
     ::close(master_);
     if (pipe_ >= 0) ::close(pipe_);
-    RunShell(0, pipe_fds[1], argv, envp.data(), options.working_directory.c_str(),
-             options.file_size_limit ? &file_size : nullptr, input, output);
+    RunShell(pipe_fds[1], start);
   }
   ::close(pipe_fds[1]);
   if (input >= 0) ::close(input);

@@ -1,6 +1,6 @@
 // The shipped program, started as a player starts it: in a terminal of its own (a pseudo-terminal)
 // as the foreground job of a small job-control shell, so that Ctrl+Z stops it and the terminal's
-// mode can be looked at from outside at any moment.
+// mode can be looked at from outside at any moment; or as the terminal's own command.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -28,6 +29,14 @@ struct LaunchOptions {
   std::optional<std::string> input;
   // Standard output into a pipe that the test reads, instead of the terminal.
   bool output_to_pipe = false;
+  // With output_to_pipe: the pipe's reader is gone before the game starts.
+  bool pipe_reader_gone_at_start = false;
+  // Standard streams (0, 1, 2) closed when the game starts, as `quintar <&-` leaves them.
+  std::vector<int> closed_streams;
+  // The game as its terminal's own command (a desktop entry's terminal, `xterm -e quintar`):
+  // it leads the terminal's session itself, no shell is there to continue it after a stop, and
+  // the system drops the stops of the terminal's keys.
+  bool own_session = false;
 };
 
 struct ProcessEnd {

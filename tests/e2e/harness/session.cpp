@@ -75,6 +75,9 @@ void Session::Launch(const SessionOptions& options) {
   launch.file_size_limit = options.file_size_limit;
   launch.input = options.input;
   launch.output_to_pipe = options.output_to_pipe;
+  launch.pipe_reader_gone_at_start = options.pipe_reader_gone_at_start;
+  launch.closed_streams = options.closed_streams;
+  launch.own_session = options.own_session;
   if (options.term) launch.environment["TERM"] = *options.term;
   if (!options.sanitizer_options.empty()) {
     launch.environment["ASAN_OPTIONS"] = options.sanitizer_options;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame.h"
 #include "game_process.h"
@@ -37,6 +38,9 @@ struct SessionOptions {
   bool window_manager = false;       // openbox on the display, else a bare X session
   std::optional<std::string> input;  // see LaunchOptions
   bool output_to_pipe = false;
+  bool pipe_reader_gone_at_start = false;
+  std::vector<int> closed_streams;  // see LaunchOptions
+  bool own_session = false;
   std::optional<std::string> term;  // TERM, xterm unless given
 };
 
