@@ -2,6 +2,7 @@
 // row-clear tone and the closing jingle at their pitches and lengths, and silence with the
 // sound switched off.
 #include <cmath>
+#include <filesystem>
 
 #include "session.h"
 #include "speaker_recording.h"
@@ -96,6 +97,38 @@ TEST(SoundTest, SoundOffKeepsTheNextGameSilent) {
                                      << Describe(tones);
   // A millisecond's margin for the rounding of the tone's end.
   EXPECT_EQ(SoundAfter(session.AudioPath(), last.start_ms + last.length_ms + 1), 0);
+}
+
+// The bytes the sound device has written so far, once they have stopped growing: a device that
+// is open writes 88 kB a second, silence or not, and never stops.
+std::optional<std::uintmax_t> RecordingOnceStill(Session& session) {
+  std::uintmax_t before = std::filesystem::file_size(session.AudioPath());
+  for (int look = 0; look < 40; ++look) {
+    session.Game().WaitUntil([] { return false; }, 250ms);
+    const std::uintmax_t now = std::filesystem::file_size(session.AudioPath());
+    if (now == before) return now;
+    before = now;
+  }
+  return std::nullopt;
+}
+
+TEST(SoundTest, TheSoundDeviceRestsWhileNothingSounds) {
+  Session session;
+  ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s)) << session.Game().Text();
+  EXPECT_EQ(RecordingOnceStill(session), 0u) << "no sound before the first tone";
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Press({"Escape"});
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  const auto after_the_jingle = RecordingOnceStill(session);
+  ASSERT_TRUE(after_the_jingle.has_value()) << "the device went on playing at the prompt";
+  Leave(session);
+  const std::vector<Tone> tones = TonesIn(session.AudioPath());
+  ASSERT_EQ(tones.size(), 3u) << Describe(tones);
+  EXPECT_TRUE(IsTone(tones[1], 456, 50)) << Describe(tones);
+  EXPECT_TRUE(IsTone(tones[2], 228, 50)) << Describe(tones);
+  EXPECT_EQ(std::filesystem::file_size(session.AudioPath()), *after_the_jingle)
+      << "nothing sounds after the prompt";
 }
 
 }  // namespace

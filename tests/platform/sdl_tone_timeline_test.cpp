@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -141,6 +142,39 @@ TEST(ToneTimelineTest, AfterAStallPlaybackStartsAfreshWithTheToneInForce) {
   timeline.Change(228, 500'000);
   const std::vector<int> samples = Play(timeline, 1'100'000, 4);
   EXPECT_EQ(SamplesOf(samples, 228), 4 * kBuffer);
+}
+
+TEST(ToneTimelineTest, AToneAfterALongSilenceStartsOnTimeAndKeepsItsLength) {
+  // The device closed after the last tone; seconds later a thump opens it again, and its first
+  // call comes as late as opening took. Within the playback delay the thump starts where an open
+  // device would have played it; later, it starts with the first sample, all of it still there.
+  for (const double opening : {0.0, 3'000.0, 11'000.0, 30'000.0, 200'000.0}) {
+    ToneTimeline timeline(kRate, kDelay);
+    timeline.Change(456, 10'000);
+    timeline.Change(0, 150'000);
+    Play(timeline, 10'000, 40);
+    ASSERT_TRUE(timeline.Idle());
+    timeline.Restart();
+    constexpr double kThump = 5'000'000;
+    timeline.Change(200, static_cast<std::int64_t>(kThump));
+    timeline.Change(0, static_cast<std::int64_t>(kThump + 8370));
+    const std::vector<int> samples = Play(timeline, kThump + opening, 10);
+    const ToneRun thump = OnlyRunOf(samples, 200);
+    EXPECT_NEAR(thump.length, SamplesIn(8370), 1) << "opening " << opening;
+    const double late = std::max(0.0, opening - kDelay);
+    EXPECT_NEAR(static_cast<double>(thump.start), SamplesIn(kDelay + late - opening), 1)
+        << "opening " << opening;
+    EXPECT_TRUE(timeline.Idle());
+  }
+}
+
+TEST(ToneTimelineTest, ADeviceThatCouldNotOpenDropsWhatWaited) {
+  ToneTimeline timeline(kRate, kDelay);
+  timeline.Change(200, 1'000);
+  EXPECT_FALSE(timeline.Idle());
+  timeline.Forget();
+  EXPECT_TRUE(timeline.Idle());
+  EXPECT_EQ(SamplesOf(Play(timeline, 2'000'000, 4), 200), 0);
 }
 
 TEST(ToneTimelineTest, ADeviceThatStoppedAskingKeepsOnlyTheNewestChanges) {

@@ -1,12 +1,20 @@
 // The speaker through SDL audio. The device plays 44100 Hz, signed 16-bit little-endian, mono:
 // with SDL_AUDIODRIVER=disk the file named by SDL_DISKAUDIOFILE holds exactly these samples.
+//
+// The device is open only while there is something to play: a keeper thread opens it for the
+// first tone and closes it once the tones have ended and their last samples have played. An open
+// device wakes the process every few milliseconds, silent or not, and keeps the sound card (and
+// a laptop) from resting. SDL's pause would not help: a paused device goes on playing silence.
 #include "platform/speaker.h"
 
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <span>
+#include <thread>
 
 #include "platform/sdl/audio.h"
 #include "platform/sdl/quiet_stderr.h"
@@ -23,11 +31,22 @@ constexpr double kBufferMicroseconds = 1e6 * kBufferSamples / kSampleRate;
 // Tones play this much later than the game sounds them: long enough that every change within
 // a buffer is known when the device asks for it, so that each tone keeps its length.
 constexpr double kPlaybackDelayMicroseconds = 2 * kBufferMicroseconds;
+// Silent buffers after the last sound before the device closes: by then the sound card has
+// played the tone's fade, which the buffers before these held.
+constexpr int kSilentBuffersBeforeClosing = 3;
+// At the end of the run, how long a tone still sounding may take to play out and fade: a device
+// that has stopped asking for samples is closed after this.
+constexpr auto kPlayOutAtMost = std::chrono::milliseconds(500);
 
 struct Speaker {
   std::mutex mutex;
+  std::condition_variable changed;
   ToneTimeline timeline{kSampleRate, kPlaybackDelayMicroseconds};
   SquareWave wave{kSampleRate};
+  int silent_buffers = 0;  // in a row, the device's
+  bool open = false;
+  bool ending = false;
+  std::thread keeper;
 };
 
 Speaker& TheSpeaker() {
@@ -35,28 +54,34 @@ Speaker& TheSpeaker() {
   return speaker;
 }
 
-SDL_AudioDeviceID device = 0;
+SDL_AudioDeviceID device = 0;  // the keeper's
+
+bool Quiet(const Speaker& s) {
+  return s.silent_buffers >= kSilentBuffersBeforeClosing;
+}
 
 void FillBuffer(void*, Uint8* stream, int length) {
   Speaker& s = TheSpeaker();
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
   const int count = length / static_cast<int>(sizeof(std::int16_t));
   std::lock_guard lock(s.mutex);
+  const bool silent_before = s.wave.Silent();
+  bool sounded = false;
   int done = 0;
   s.timeline.Render(timer::MonotonicMicroseconds(), count, [&](int hertz, int run) {
     s.wave.Fill(hertz, std::span<std::int16_t>(samples + done, static_cast<std::size_t>(run)));
+    sounded = sounded || hertz != 0;
     done += run;
   });
-}
-
-void Change(int hertz) {
-  Speaker& s = TheSpeaker();
-  std::lock_guard lock(s.mutex);
-  s.timeline.Change(hertz, timer::MonotonicMicroseconds());
+  if (sounded || !silent_before || !s.timeline.Idle()) {
+    s.silent_buffers = 0;
+    return;
+  }
+  ++s.silent_buffers;
+  if (Quiet(s)) s.changed.notify_all();
 }
 
 SDL_AudioDeviceID OpenDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
   SDL_AudioSpec wanted{};
   wanted.freq = kSampleRate;
   wanted.format = AUDIO_S16LSB;
@@ -65,31 +90,99 @@ SDL_AudioDeviceID OpenDevice() {
   wanted.callback = FillBuffer;
   // No allowed changes: SDL converts to whatever the hardware plays, so the wave is always made
   // in this one format.
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-  if (id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return id;
+  return SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+}
+
+// The keeper's turn with the lock released: SDL's device calls wait for the sound thread, which
+// takes the lock to fill its buffer.
+template <class Call>
+void Unlocked(std::unique_lock<std::mutex>& lock, Call call) {
+  lock.unlock();
+  call();
+  lock.lock();
+}
+
+void Close(Speaker& s, std::unique_lock<std::mutex>& lock) {
+  Unlocked(lock, [] { SDL_CloseAudioDevice(device); });
+  device = 0;
+  s.open = false;
+  s.silent_buffers = 0;
+  s.timeline.Restart();
+}
+
+void Open(Speaker& s, std::unique_lock<std::mutex>& lock) {
+  SDL_AudioDeviceID opened = 0;
+  Unlocked(lock, [&] { opened = OpenDevice(); });
+  if (opened == 0) {
+    // No sound now; the next tone tries again.
+    s.timeline.Forget();
+    return;
+  }
+  device = opened;
+  s.open = true;
+  s.silent_buffers = 0;
+  Unlocked(lock, [] { SDL_PauseAudioDevice(device, 0); });
+}
+
+void Keep(Speaker& s) {
+  std::unique_lock lock(s.mutex);
+  while (!s.ending) {
+    s.changed.wait(lock, [&] { return s.ending || (s.open ? Quiet(s) : !s.timeline.Idle()); });
+    if (s.ending) break;
+    if (s.open) {
+      Close(s, lock);
+    } else {
+      Open(s, lock);
+    }
+  }
+  if (!s.open) return;
+  s.changed.wait_for(lock, kPlayOutAtMost, [&] { return Quiet(s); });
+  Close(s, lock);
+}
+
+void Change(int hertz) {
+  Speaker& s = TheSpeaker();
+  {
+    std::lock_guard lock(s.mutex);
+    // Silence when all is silent already opens nothing.
+    if (!s.open && hertz == 0 && s.timeline.Idle()) return;
+    s.timeline.Change(hertz, timer::MonotonicMicroseconds());
+    if (s.open || hertz == 0) return;
+  }
+  s.changed.notify_all();
 }
 
 }  // namespace
 
 void StartAudio() {
+  Speaker& s = TheSpeaker();
   {
     QuietStderr quiet;
-    device = OpenDevice();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    // A device that cannot be opened now will not be later: the speaker stays silent, quietly.
+    const SDL_AudioDeviceID probe = OpenDevice();
+    if (probe == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    SDL_CloseAudioDevice(probe);
   }
-  if (device != 0) SDL_PauseAudioDevice(device, 0);
+  s.ending = false;
+  s.keeper = std::thread(Keep, std::ref(s));
 }
 
 void StopAudio() {
-  if (device == 0) return;
-  // Whatever is still to be played, and a tone still sounding, plays out and fades instead of
-  // breaking off with a click.
-  Change(0);
-  SDL_Delay(static_cast<Uint32>((kPlaybackDelayMicroseconds + 3 * kBufferMicroseconds) / 1000) +
-            SquareWave::kRampMilliseconds);
-  SDL_CloseAudioDevice(device);
+  Speaker& s = TheSpeaker();
+  if (!s.keeper.joinable()) return;
+  {
+    std::lock_guard lock(s.mutex);
+    // A tone still sounding stops, plays out and fades instead of breaking off with a click.
+    s.timeline.Change(0, timer::MonotonicMicroseconds());
+    s.ending = true;
+  }
+  s.changed.notify_all();
+  s.keeper.join();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  device = 0;
 }
 
 }  // namespace sdl

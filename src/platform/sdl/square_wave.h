@@ -18,6 +18,9 @@ class SquareWave {
       : sample_rate_(sample_rate),
         ramp_length_(std::max(1, sample_rate * kRampMilliseconds / 1000)) {}
 
+  // Faded out completely: the last sample was silence and the next is too.
+  bool Silent() const { return sounding_hertz_ == 0 && gain_ == 0; }
+
   // The next samples of the tone `hertz` (0 or less for silence). A tone that differs from the
   // one sounding fades the old one out first; the phase runs on from call to call.
   void Fill(int hertz, std::span<std::int16_t> out) {

@@ -30,6 +30,19 @@ class ToneTimeline {
     pending_.push_back({hertz, static_cast<double>(at)});
   }
 
+  // Nothing sounds and nothing is waiting to: the device may stop.
+  bool Idle() const { return hertz_ == 0 && pending_.empty(); }
+
+  // The device has stopped; its next call starts playback afresh.
+  void Restart() { started_ = false; }
+
+  // The device could not play what is waiting: it is dropped, and the speaker is silent.
+  void Forget() {
+    pending_.clear();
+    hertz_ = 0;
+    started_ = false;
+  }
+
   // The tones of the next `count` samples, asked for at the moment `now`: calls
   // play(hertz, samples) for each run of samples in one tone, in order.
   template <class Play>
@@ -37,9 +50,13 @@ class ToneTimeline {
     const double due = static_cast<double>(now) - delay_;
     const double buffer = count * microseconds_per_sample_;
     const double behind = due - next_sample_at_;
-    if (!started_ || std::abs(behind) > kLongestTone) {
-      // At the start, and after a stall longer than any tone (the program was stopped, say),
-      // playback starts afresh with the tone in force.
+    if (!started_) {
+      // A device that has just opened plays from the first change on, however long opening
+      // took, so that the tone it was opened for keeps its whole length.
+      next_sample_at_ = pending_.empty() ? due : std::min(due, pending_.front().at);
+    } else if (std::abs(behind) > kLongestTone) {
+      // After a stall longer than any tone (the program was stopped, say), playback starts
+      // afresh with the tone in force.
       next_sample_at_ = due;
     } else if (std::abs(behind) > 2 * buffer && hertz_ == 0) {
       // A device whose clock runs a little slower or faster than ours drifts; playback is put

@@ -67,8 +67,10 @@ void Session::Launch(const SessionOptions& options) {
   launch.working_directory = directory_.string();
   launch.environment["DISPLAY"] = display_->Name();
   if (options.audio == Audio::kDiskFile) {
+    const std::filesystem::path device = directory_ / "speaker.pipe";
+    if (!speaker_) speaker_ = std::make_unique<SpeakerRecorder>(device, directory_ / "speaker.raw");
     launch.environment["SDL_AUDIODRIVER"] = "disk";
-    launch.environment["SDL_DISKAUDIOFILE"] = AudioPath();
+    launch.environment["SDL_DISKAUDIOFILE"] = device.string();
   } else if (options.audio == Audio::kNone) {
     launch.environment["SDL_AUDIODRIVER"] = "dummy";
   }
@@ -83,6 +85,11 @@ void Session::Launch(const SessionOptions& options) {
     launch.environment["ASAN_OPTIONS"] = options.sanitizer_options;
   }
   game_ = std::make_unique<GameProcess>(launch);
+}
+
+std::string Session::AudioPath() const {
+  if (speaker_) speaker_->CatchUp();
+  return (directory_ / "speaker.raw").string();
 }
 
 void Session::StartAtLevel(char level) {

@@ -17,6 +17,7 @@
 #include "game_process.h"
 #include "high_score_file.h"
 #include "placement.h"
+#include "speaker_recorder.h"
 #include "x_display.h"
 
 namespace e2e {
@@ -104,7 +105,8 @@ class Session {
   // False when the options asked for a small disk that this machine cannot give.
   bool Started() const { return game_ != nullptr; }
   std::string HighScorePath() const { return (directory_ / "QUINTAR.HIS").string(); }
-  std::string AudioPath() const { return (directory_ / "speaker.raw").string(); }
+  // The sound recorded so far (44100 Hz, s16, mono; speaker_recording.h).
+  std::string AudioPath() const;
 
   // Starts the program in the environment of the options; the earlier run must have ended.
   void Launch(const SessionOptions& options);
@@ -151,6 +153,7 @@ class Session {
   std::filesystem::path directory_;
   std::unique_ptr<TempDirectory> window_manager_home_;
   std::unique_ptr<XDisplay> display_;
+  std::unique_ptr<SpeakerRecorder> speaker_;
   std::unique_ptr<GameProcess> game_;
   unsigned long window_ = 0;
 };
