@@ -4,7 +4,6 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "platform/console/console_session.h"
@@ -12,6 +11,7 @@
 #include "platform/sdl/graphics_service.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/video_drivers.h"
 #include "platform/system/key_sources.h"
 
 namespace {
@@ -31,22 +31,10 @@ GraphicsState& TheGraphics() {
   return graphics;
 }
 
-// Only the drivers that show a picture: without a display SDL would fall back on an off-screen
-// window, and the game would play unseen. SDL_VIDEODRIVER, when set, still decides.
-std::string VisibleVideoDrivers() {
-  std::string drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view name = SDL_GetVideoDriver(i);
-    if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
-    if (!drivers.empty()) drivers += ',';
-    drivers += name;
-  }
-  return drivers;
-}
-
 int StartVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return 0;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, VisibleVideoDrivers().c_str());
+  // SDL_VIDEODRIVER, when set, still decides.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, sdl::VisibleVideoDrivers().c_str());
   sdl::QuietStderr quiet;
   return SDL_InitSubSystem(SDL_INIT_VIDEO);
 }

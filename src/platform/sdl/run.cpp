@@ -10,6 +10,7 @@
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/graphics_service.h"
 #include "platform/sdl/main_thread.h"
+#include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/window.h"
 #include "platform/term/terminal.h"
 
@@ -41,6 +42,8 @@ void ServeGame(sdl::Window& window) {
 namespace platform {
 
 int Run(GameEntry game) {
+  // Its fork comes before any thread exists.
+  sdl::renderer_probe::Start();
   terminal::Start();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_LogSetOutputFunction(DiscardLogMessage, nullptr);
