@@ -1,6 +1,6 @@
-// Where the 640 x 480 screen goes in the window or the page: square pixels, an integer scale
-// whenever the area is at least the screen's size, black bars around it. Pure, so the tests see
-// the same arithmetic as the window and the page.
+// Where the 640 x 480 screen goes in the window: square pixels, an integer scale whenever the
+// area is at least the screen's size, black bars around it. Pure, so the tests see the same
+// arithmetic as the window.
 #pragma once
 
 #include <algorithm>

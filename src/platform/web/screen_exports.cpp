@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/screen.h"
-#include "platform/shared/letterbox.h"
 #include "platform/shared/palette.h"
 
 namespace {
@@ -39,11 +38,5 @@ EMSCRIPTEN_KEEPALIVE const std::uint32_t* quintar_screen_picture() {
   if (!screen::CopyIfChanged(p.seen, p.pixels)) return nullptr;
   palette::ToRgba(p.pixels, p.rgba);
   return p.rgba.data();
-}
-
-// How wide the screen is shown in an area of this many device pixels: a whole multiple of 640
-// whenever the area is large enough.
-EMSCRIPTEN_KEEPALIVE int quintar_screen_shown_width(int area_width, int area_height) {
-  return letterbox::Letterbox(area_width, area_height).w;
 }
 }

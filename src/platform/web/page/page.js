@@ -15,7 +15,8 @@
     fontFamily: 'monospace',
     fontSize: 15,
   });
-  terminal.open(document.getElementById('terminal'));
+  const terminalElement = document.getElementById('terminal');
+  terminal.open(terminalElement);
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -23,6 +24,7 @@
   const picture = context ? context.createImageData(kWidth, kHeight) : null;
   const status = document.getElementById('status');
   const again = document.getElementById('again');
+  const game = document.getElementById('game');
   // Opened from disk, the module cannot be fetched: the page says what to do instead, and does
   // not try.
   const fromFile = location.protocol === 'file:';
@@ -141,22 +143,9 @@
 
   let screenShown = false;
 
-  function fitScreen() {
-    if (!screenShown || !Module._quintar_screen_shown_width) return;
-    const scale = window.devicePixelRatio || 1;
-    const shown = Module._quintar_screen_shown_width(
-        Math.floor(stage.clientWidth * scale), Math.floor(stage.clientHeight * scale));
-    canvas.style.width = shown / scale + 'px';
-    canvas.style.height = (shown * kHeight / kWidth) / scale + 'px';
-  }
-
-  function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function () {});
-    }
-  }
+  const layout = QuintarPage.fitToWindow({area: document.getElementById('view'), canvas, terminal,
+                                          terminalElement});
+  layout.fit();
 
   // The screen is presented when the browser paints next after it changed; a screen that stands
   // still asks for no frame at all. It can change only while the game runs, so the page looks
@@ -200,31 +189,34 @@
     keyArrived();
   });
 
+  // A key by the name a key-down event gives it, as the window's keys go to the game; true when
+  // it is one of the game's keys.
   let keyName = 0;  // a buffer in the game's memory for the name of a pressed key
-  canvas.addEventListener('keydown', function (event) {
-    if (!Module._quintar_canvas_key) return;
+  function pressKey(key, modifiers = {}) {
+    if (!Module._quintar_canvas_key || ended) return false;
     if (keyName === 0) keyName = Module._malloc(64);
-    Module.stringToUTF8(event.key, keyName, 64);
-    const characters = Array.from(event.key);
+    Module.stringToUTF8(key, keyName, 64);
+    const characters = Array.from(key);
     const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
-    const taken = Module._quintar_canvas_key(keyName, character, event.altKey ? 1 : 0,
-                                             event.ctrlKey ? 1 : 0, event.metaKey ? 1 : 0);
-    if (taken === 0) return;
-    event.preventDefault();
-    if (taken === 2) {
-      if (!event.repeat) toggleFullScreen();
-      return;
-    }
+    const taken = Module._quintar_canvas_key(keyName, character, modifiers.altKey ? 1 : 0,
+                                             modifiers.ctrlKey ? 1 : 0, modifiers.metaKey ? 1 : 0);
+    if (taken !== 1) return false;
     keyArrived();
+    return true;
+  }
+  canvas.addEventListener('keydown', function (event) {
+    if (pressKey(event.key, event)) event.preventDefault();
   });
-  canvas.addEventListener('pointerdown', function () { canvas.focus(); });
 
-  document.getElementById('full-screen').addEventListener('click', function () {
-    toggleFullScreen();
-    canvas.focus();
+  const focus = QuintarPage.oneFocus({
+    game,
+    target: () => (screenShown ? canvas : terminal.textarea),
+    ownKeys: (element) => element === canvas || element === terminal.textarea,
+    pressKey: (event) => pressKey(event.key, event),
+    onFullScreenChange: () => layout.fit(),
   });
-  document.addEventListener('fullscreenchange', fitScreen);
-  window.addEventListener('resize', fitScreen);
+  document.getElementById('full-screen').addEventListener('click', focus.toggleFullScreen);
+
   again.addEventListener('click', function () { location.reload(); });
 
   // Hidden, the game stands still and the speaker is silent; shown again, both go on.
@@ -252,6 +244,7 @@
     ended = true;
     screenShown = false;
     stage.hidden = true;
+    game.dataset.showing = 'terminal';
     status.textContent = message;
     again.hidden = false;
     again.focus();
@@ -264,14 +257,9 @@
     showScreen(shown) {
       screenShown = shown;
       stage.hidden = !shown;
-      if (shown) {
-        window.scrollTo(0, 0);
-        fitScreen();
-        canvas.focus();
-      } else {
-        if (document.fullscreenElement) document.exitFullscreen().catch(function () {});
-        terminal.focus();
-      }
+      game.dataset.showing = shown ? 'screen' : 'terminal';
+      layout.fit();
+      focus.refocus();
     },
     screenFailure() {
       return context ? '' : 'This browser cannot draw the screen';
@@ -329,7 +317,7 @@
         theme[name] = '#' + colour.toString(16).padStart(6, '0');
       }
       terminal.options.theme = theme;
-      terminal.focus();
+      focus.refocus();
     },
     onAbort(what) {
       endRun('The game stopped: ' + what);

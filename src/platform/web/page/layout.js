@@ -1,0 +1,74 @@
+// The part that shows, the terminal's 80 x 25 or the screen's 640 x 480, as large as the window
+// allows, centred, with nothing to scroll.
+'use strict';
+
+window.QuintarPage = window.QuintarPage || {};
+
+(function () {
+  const kWidth = 640;
+  const kHeight = 480;
+  const kSmallestFont = 4;
+
+  // The screen's size in device pixels for an area of this many. A whole scale where one of at
+  // least 2 fits; below that, where the pixels cannot all be doubled, 1.5 (every two pixels three,
+  // evenly) or 1 when it fits; an area smaller than the screen gets the largest picture that fits,
+  // of whole device pixels and the screen's shape, shrunk smoothly so that no line is lost.
+  QuintarPage.screenFit = function (areaWidth, areaHeight) {
+    const fits = Math.min(areaWidth / kWidth, areaHeight / kHeight);
+    let scale;
+    let smooth = false;
+    if (fits >= 2) {
+      scale = Math.floor(fits);
+    } else if (fits >= 1.5) {
+      scale = 1.5;
+    } else if (fits >= 1) {
+      scale = 1;
+    } else {
+      // A multiple of 4 x 3 device pixels keeps the shape exact.
+      scale = Math.max(1, Math.floor(fits * kWidth / 4)) * 4 / kWidth;
+      smooth = true;
+    }
+    return {width: kWidth * scale, height: kHeight * scale, scale, smooth};
+  };
+
+  // `area`: the element whose box the part fills.
+  QuintarPage.fitToWindow = function ({area, canvas, terminal, terminalElement}) {
+    let lastTerminalBox = '';
+
+    function fitScreen(width, height, ratio) {
+      const fit = QuintarPage.screenFit(Math.floor(width * ratio), Math.floor(height * ratio));
+      canvas.style.width = fit.width / ratio + 'px';
+      canvas.style.height = fit.height / ratio + 'px';
+      canvas.style.imageRendering = fit.smooth ? 'auto' : 'pixelated';
+    }
+
+    // The terminal's font in whole pixels, at which all 80 x 25 cells fit: the size in proportion,
+    // rounded down, then a pixel smaller while the cells, which do not grow quite in proportion,
+    // still overflow. Each size costs the terminal a new measure of its glyphs, so few are tried.
+    function fitTerminal(width, height) {
+      const box = width + 'x' + height;
+      const cells = terminalElement.querySelector('.xterm-screen');
+      if (box === lastTerminalBox || !cells) return;
+      const measure = () => cells.getBoundingClientRect();
+      const fits = (shown) => shown.width <= width && shown.height <= height;
+      const first = measure();
+      if (first.width === 0 || first.height === 0) return;  // not shown now
+      let size = Math.max(kSmallestFont, Math.floor(
+          terminal.options.fontSize * Math.min(width / first.width, height / first.height)));
+      if (size !== terminal.options.fontSize) terminal.options.fontSize = size;
+      while (!fits(measure()) && size > kSmallestFont) terminal.options.fontSize = --size;
+      lastTerminalBox = box;
+    }
+
+    function fit() {
+      const box = area.getBoundingClientRect();
+      const ratio = window.devicePixelRatio || 1;
+      fitScreen(box.width, box.height, ratio);
+      fitTerminal(Math.floor(box.width), Math.floor(box.height));
+    }
+
+    window.addEventListener('resize', fit);
+    if (window.ResizeObserver) new ResizeObserver(fit).observe(area);
+    return {fit};
+  };
+})();
