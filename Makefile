@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build package web serve bench-web test deps package-deps web-deps test-deps bench fuzz format format-check clean
+.PHONY: run build package package-check web serve bench-web test test-suites deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -35,13 +35,24 @@ node_modules/.test-packages: package.json package-lock.json
 	npm ci --ignore-scripts --no-audit --no-fund
 	touch $@ node_modules/.page-packages
 
-# The Debian package of the release build: build/package/quintar_<version>_<arch>.deb.
+# The Debian source and binary packages, built by dpkg-buildpackage as from a clean clone:
+# build/package/quintar_<version>-<revision>_<arch>.deb, its -dbgsym, the .dsc and the .changes.
 package: package-deps
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target package
+	DEB_BUILD_OPTIONS=parallel=$(JOBS) ./packaging/make-package.sh build/package
 
-# The browser tests play the page that make web builds.
-test: test-deps format-check node_modules/.test-packages web
+# The same packages made again in another folder must be the same bytes; then the package's own
+# tests (debian/tests) run against it installed on this machine.
+package-check: package package-check-deps
+	./packaging/check-package.sh build/package
+
+# Everything, the slow checks of the package last. Each step builds and tests on every core
+# itself, so make runs the steps one after another.
+.NOTPARALLEL:
+test: test-suites package-check
+
+# The browser tests play the page that make web builds; the package tests check the packages that
+# make package builds.
+test-suites: test-deps format-check node_modules/.test-packages web package
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(TEST_JOBS) -LE e2e
@@ -56,7 +67,7 @@ test: test-deps format-check node_modules/.test-packages web
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 20
 
-bench: test-deps
+bench: bench-deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/quintar_bench
@@ -69,7 +80,7 @@ bench-web: test-deps node_modules/.test-packages web
 	cmake --build --preset asan -j $(JOBS) --target web_expectations
 	node bench/web_bench.mjs
 
-fuzz: test-deps
+fuzz: fuzz-deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 300
@@ -82,6 +93,15 @@ web-deps:
 
 package-deps:
 	./scripts/install-deps.sh package
+
+package-check-deps:
+	./scripts/install-deps.sh package-check
+
+bench-deps:
+	./scripts/install-deps.sh bench
+
+fuzz-deps:
+	./scripts/install-deps.sh fuzz
 
 test-deps:
 	./scripts/install-deps.sh test

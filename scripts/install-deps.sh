@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building the game needs; "package" adds what making its
-# Debian package needs, "web" the browser build's toolchain, and "test" everything the tests need,
-# the browser its tests drive among it.
+# Installs the Debian packages that building the game needs; each other target adds what it needs
+# beyond that: "package" what dpkg-buildpackage needs to make the Debian packages,
+# "package-check" what runs the package's own tests installed, "web" the browser build's
+# toolchain, "bench" the benchmark library, "fuzz" the fuzzers' compiler, and "test" everything
+# the tests need, the browser its tests drive among it.
 # Only missing packages are installed; the package lists are refreshed once, before the first install.
 set -euo pipefail
 
-build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev)
-# The Debian package: dpkg-shlibdeps reads the libraries off the binary, which CPack finds by file.
-package_packages=(dpkg-dev file)
-# The tests; lintian, the validators of the desktop entry and the metadata, and man check the
-# package.
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
-               xvfb xdotool openbox lintian desktop-file-utils appstream man-db)
+# rsvg-convert draws the menu's icons from their picture at build time.
+build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev librsvg2-bin)
+# The Debian packages, as debian/control's Build-Depends and dpkg-buildpackage need them
+# (build-essential: every Debian build assumes it).
+package_packages=(build-essential dpkg-dev debhelper)
+# debian/tests run by autopkgtest against the installed package.
+package_check_packages=(autopkgtest)
+bench_packages=(libbenchmark-dev)
+# libFuzzer comes with clang's run-time libraries (libclang-rt-dev: those of Debian's clang).
+fuzz_packages=(clang libclang-rt-dev)
+# The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
+# and the metadata, and man check the package.
+test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox lintian blhc devscripts
+               desktop-file-utils appstream man-db)
 # The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
 # machine whose node came with its own npm keeps it), and Python for make serve.
 web_packages=(emscripten python3)
@@ -21,9 +30,14 @@ wanted=("${build_packages[@]}")
 case "${1:-build}" in
   build) ;;
   package) wanted+=("${package_packages[@]}") ;;
+  package-check) wanted+=("${package_packages[@]}" "${package_check_packages[@]}") ;;
   web) wanted+=("${web_packages[@]}") ;;
-  test) wanted+=("${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" chromium) ;;
-  *) echo "usage: $0 [build|package|web|test]" >&2; exit 2 ;;
+  bench) wanted+=("${bench_packages[@]}") ;;
+  fuzz) wanted+=("${fuzz_packages[@]}") ;;
+  test)
+    wanted+=("${package_packages[@]}" "${package_check_packages[@]}" "${test_packages[@]}"
+             "${fuzz_packages[@]}" "${web_packages[@]}" chromium) ;;
+  *) echo "usage: $0 [build|package|package-check|web|bench|fuzz|test]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -36,4 +50,5 @@ as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+# env, not a plain assignment: sudo leaves the caller's environment behind.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

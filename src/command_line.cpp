@@ -30,6 +30,8 @@ constexpr std::string_view kAbout =
     "  Alt+Enter              full screen on and off (in the window)\n"
     "\n"
     "The ten best results are kept in the file QUINTAR.HIS in the current directory.\n"
+    "Started from the desktop's menu, the game keeps it in\n"
+    "${XDG_DATA_HOME:-~/.local/share}/quintar instead (made if missing).\n"
     "\n"
     "Options:\n"
     "  --help                 show this help and leave\n"

@@ -64,6 +64,8 @@ TEST(CommandLineTest, UsageNamesTheGameItsKeysAndTheScoreFile) {
            "  ESC                    end the game\n",
            "  Alt+Enter              full screen on and off (in the window)\n",
            "kept in the file QUINTAR.HIS in the current directory",
+           "Started from the desktop's menu, the game keeps it in\n"
+           "${XDG_DATA_HOME:-~/.local/share}/quintar instead (made if missing).\n",
            "  --help                 show this help and leave\n",
            "  --version              show the version and leave\n",
        }) {

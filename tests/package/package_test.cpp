@@ -1,6 +1,7 @@
-// The Debian package as a player's machine gets it: what is in it, what lintian and the
-// desktop's validators make of it, one version throughout, and the packaged game, unpacked into a
-// scratch folder (never installed), answering its command line and playing in a terminal.
+// The Debian packages as make package leaves them: what is in them, what lintian makes of the
+// whole upload, how the game was built, what the desktop's validators make of its files, one
+// version throughout, the menu's launcher, and the packaged game, unpacked into a scratch folder
+// (never installed), answering its command line and playing in a terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 
 #include "command.h"
 #include "command_line.h"
+#include "desktop_exec.h"
 #include "session.h"
+#include "whole_game.h"
 
 namespace package_test {
 namespace {
@@ -21,13 +24,23 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const std::string kPackage = QUINTAR_PACKAGE_FILE;
+const std::string kDebugPackage = QUINTAR_DEBUG_PACKAGE_FILE;
+const std::string kChanges = QUINTAR_CHANGES_FILE;
+const std::string kBuildLog = QUINTAR_BUILD_LOG;
 const std::string kVersion = QUINTAR_VERSION;
+const std::string kPackageVersion = QUINTAR_PACKAGE_VERSION;
+constexpr int kIconSizes[] = {QUINTAR_ICON_SIZES};
 const std::string kBinary = "usr/games/quintar";
 const std::string kDesktopEntry = "usr/share/applications/quintar.desktop";
 const std::string kMetainfo =
     std::string("usr/share/metainfo/") + QUINTAR_METAINFO_ID + ".metainfo.xml";
 const std::string kManualPage = "usr/share/man/man6/quintar.6.gz";
-const std::string kChangelog = "usr/share/doc/quintar/changelog.gz";
+const std::string kChangelog = "usr/share/doc/quintar/changelog.Debian.gz";
+
+std::string IconPath(int size) {
+  const std::string side = std::to_string(size);
+  return "usr/share/icons/hicolor/" + side + "x" + side + "/apps/quintar.png";
+}
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
@@ -41,8 +54,13 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-std::string Field(const std::string& name) {
-  return Trimmed(RunToEnd({"dpkg-deb", "--field", kPackage, name}).out);
+std::string Field(const std::string& name, const std::string& package = kPackage) {
+  return Trimmed(RunToEnd({"dpkg-deb", "--field", package, name}).out);
+}
+
+std::string FileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string Uncompressed(const fs::path& file) {
@@ -68,8 +86,9 @@ class PackageTest : public ::testing::Test {
   e2e::TempDirectory root_;
 };
 
-TEST_F(PackageTest, LintianFindsNoErrorAndNoWarning) {
-  const CommandResult lintian = RunToEnd({"lintian", "--pedantic", "--display-info", kPackage});
+// The .changes names the whole upload: the .dsc with its tarballs and both packages.
+TEST_F(PackageTest, LintianFindsNoErrorAndNoWarningInTheUpload) {
+  const CommandResult lintian = RunToEnd({"lintian", "--pedantic", "--display-info", kChanges});
   EXPECT_EQ(lintian.exit_code, 0) << Report(lintian);
   for (const std::string& line : Lines(lintian.out)) {
     EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
@@ -100,15 +119,20 @@ TEST_F(PackageTest, HoldsTheGamesFilesAndNothingElse) {
       "-rw-r--r-- root/root ./" + kManualPage,
       "-rw-r--r-- root/root ./usr/share/doc/quintar/copyright",
       "-rw-r--r-- root/root ./" + kChangelog,
+      "-rw-r--r-- root/root ./usr/share/lintian/overrides/quintar",
   };
-  EXPECT_EQ(files, expected);
+  std::set<std::string> expected_with_icons = expected;
+  for (const int size : kIconSizes)
+    expected_with_icons.insert("-rw-r--r-- root/root ./" + IconPath(size));
+  EXPECT_EQ(files, expected_with_icons);
 }
 
 TEST_F(PackageTest, ControlFieldsNameTheGameAndTheLibrariesItsBinaryNeeds) {
   EXPECT_EQ(Field("Package"), "quintar");
-  EXPECT_EQ(Field("Version"), kVersion);
+  EXPECT_EQ(Field("Version"), kPackageVersion);
   EXPECT_EQ(Field("Architecture"), Trimmed(RunToEnd({"dpkg", "--print-architecture"}).out));
   EXPECT_EQ(Field("Section"), "games");
+  // The same address as the game's closing lines give.
   EXPECT_EQ(Field("Maintainer"), std::string("QUINTAR maintainers <") + QUINTAR_CONTACT + ">");
   // Read off the binary's libraries and their symbols: each with the least version it needs.
   const std::string depends = Field("Depends");
@@ -118,6 +142,8 @@ TEST_F(PackageTest, ControlFieldsNameTheGameAndTheLibrariesItsBinaryNeeds) {
 }
 
 TEST_F(PackageTest, OneVersionInTheGameItsMetadataAndItsPages) {
+  // The package's version is the game's with the packaging's revision after it.
+  EXPECT_TRUE(kPackageVersion.starts_with(kVersion + "-")) << kPackageVersion;
   const CommandResult version = RunToEnd({Unpacked(kBinary), "--version"});
   EXPECT_EQ(version.out, "quintar " + kVersion + "\n");
   std::ifstream metainfo(Unpacked(kMetainfo));
@@ -126,7 +152,54 @@ TEST_F(PackageTest, OneVersionInTheGameItsMetadataAndItsPages) {
   const std::string page = Uncompressed(Unpacked(kManualPage));
   EXPECT_TRUE(page.starts_with(".TH QUINTAR 6 ")) << page.substr(0, 80);
   EXPECT_NE(Lines(page).front().find("\"quintar " + kVersion + "\""), std::string::npos);
-  EXPECT_TRUE(Uncompressed(Unpacked(kChangelog)).starts_with("quintar (" + kVersion + ") "));
+  EXPECT_TRUE(Uncompressed(Unpacked(kChangelog)).starts_with("quintar (" + kPackageVersion + ") "));
+}
+
+// The debugging symbols go into a package of their own, found by the binary's build id.
+TEST_F(PackageTest, DebugPackageHoldsTheSymbolsOfTheBinary) {
+  EXPECT_EQ(Field("Package", kDebugPackage), "quintar-dbgsym");
+  EXPECT_EQ(Field("Version", kDebugPackage), kPackageVersion);
+  const std::string build_id = Field("Build-Ids", kDebugPackage);
+  ASSERT_GT(build_id.size(), 2u);
+  const std::string notes = RunToEnd({"readelf", "--notes", Unpacked(kBinary)}).out;
+  EXPECT_NE(notes.find("Build ID: " + build_id), std::string::npos) << notes;
+  const std::string listing = RunToEnd({"dpkg-deb", "--contents", kDebugPackage}).out;
+  const std::string debug_file =
+      "./usr/lib/debug/.build-id/" + build_id.substr(0, 2) + "/" + build_id.substr(2) + ".debug";
+  EXPECT_NE(listing.find(debug_file), std::string::npos) << listing;
+}
+
+// Every compile and link line of the build took Debian's flags, and the binary shows them. The
+// start files of bookworm's C library carry no CET marking, so no binary linked there gets one,
+// though the game's own code has its branch guards: that one check is left out.
+TEST_F(PackageTest, BuiltWithDebiansHardeningFlags) {
+  const CommandResult blhc = RunToEnd({"blhc", "--bindnow", kBuildLog});
+  EXPECT_EQ(blhc.exit_code, 0) << Report(blhc);
+  EXPECT_EQ(blhc.out + blhc.err, "");
+  const CommandResult check = RunToEnd({"hardening-check", "--nocfprotection", Unpacked(kBinary)});
+  EXPECT_EQ(check.exit_code, 0) << Report(check);
+  const std::string build = FileText(kBuildLog);
+  EXPECT_NE(build.find(" -fstack-clash-protection"), std::string::npos);
+  EXPECT_NE(build.find(" -fcf-protection"), std::string::npos);
+  EXPECT_EQ(build.find(" -Werror "), std::string::npos) << "warnings stop no package build";
+}
+
+// PNG width and height, from its header.
+std::pair<int, int> PngSize(const std::string& png) {
+  const auto big_endian = [&](std::size_t at) {
+    int value = 0;
+    for (std::size_t i = at; i < at + 4; ++i)
+      value = value * 256 + static_cast<unsigned char>(png[i]);
+    return value;
+  };
+  if (png.size() < 24 || !png.starts_with("\x89PNG\r\n\x1a\n")) return {0, 0};
+  return {big_endian(16), big_endian(20)};
+}
+
+TEST_F(PackageTest, IconsAtEverySizeAreDrawnFromThePicture) {
+  for (const int size : kIconSizes) {
+    EXPECT_EQ(PngSize(FileText(Unpacked(IconPath(size)))), std::make_pair(size, size)) << size;
+  }
 }
 
 struct Validation {
@@ -167,11 +240,27 @@ TEST_F(PackageTest, ManualPageRendersWithoutWarningsAndCoversTheGame) {
       {"env", "MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "--warnings", "-l", Unpacked(kManualPage)});
   EXPECT_EQ(man.exit_code, 0) << Report(man);
   EXPECT_EQ(man.err, "") << "groff's warnings";
-  for (const char* text :
-       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONTROLS", "FILES", "ENVIRONMENT",
-        "EXIT STATUS", "--help", "--version", "Left arrow or 7", "Alt+Enter", "QUINTAR.HIS",
-        "150 bytes", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "Runtime error number at routine.",
-        "100 a high-score"}) {
+  for (const char* text : {"NAME",
+                           "SYNOPSIS",
+                           "DESCRIPTION",
+                           "OPTIONS",
+                           "CONTROLS",
+                           "FILES",
+                           "ENVIRONMENT",
+                           "EXIT STATUS",
+                           "SEE ALSO",
+                           "Xvfb(1)",
+                           "${XDG_DATA_HOME:-~/.local/share}/quintar",
+                           "--help",
+                           "--version",
+                           "Left arrow or 7",
+                           "Alt+Enter",
+                           "QUINTAR.HIS",
+                           "150 bytes",
+                           "SDL_VIDEODRIVER",
+                           "SDL_AUDIODRIVER",
+                           "Runtime error number at routine.",
+                           "100 a high-score"}) {
     EXPECT_NE(man.out.find(text), std::string::npos) << text;
   }
 }
@@ -213,23 +302,100 @@ INSTANTIATE_TEST_SUITE_P(
                              "Usage: quintar [--help | --version]\n"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(PackageTest, PackagedGameGreetsInItsTerminalAndPlaysAGame) {
-  e2e::SessionOptions options;
-  options.binary = Unpacked(kBinary);
-  options.audio = e2e::Audio::kNone;
-  e2e::Session session(options);
-  ASSERT_TRUE(session.Game().WaitForText(e2e::kLevelPrompt, 20s)) << session.Game().Text();
-  EXPECT_EQ(session.Game().Text(), e2e::kGreeting);
-  session.StartAtLevel('1');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  const auto end = session.LeaveAndExit();
-  ASSERT_TRUE(end.has_value()) << session.Game().Text();
-  EXPECT_TRUE(end->exited);
-  EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(fs::file_size(session.HighScorePath()), 150u);
-  EXPECT_TRUE(session.TerminalRestored());
+TEST_F(PackageTest, PackagedGamePlaysAWholeGame) {
+  PlayOneGameAndLeave(Unpacked(kBinary));
 }
+
+// The packaged game without any graphical session: its own line on standard output as ever, and
+// one more on standard error saying what it needs, only when no session is named at all.
+struct NoSession {
+  const char* name;
+  std::vector<std::string> environment;
+  bool hint;
+  friend void PrintTo(const NoSession& n, std::ostream* out) { *out << n.name; }
+};
+
+class NoSessionTest : public PackageTest, public ::testing::WithParamInterface<NoSession> {};
+
+TEST_P(NoSessionTest, StopsAtTheGraphicsWithItsOwnLine) {
+  const e2e::TempDirectory directory;
+  std::vector<std::string> command = {"env", "-i", "--chdir=" + directory.Path().string(),
+                                      "PATH=/usr/bin:/bin"};
+  command.insert(command.end(), GetParam().environment.begin(), GetParam().environment.end());
+  command.push_back(Unpacked(kBinary));
+  const CommandResult result = RunToEnd(command);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_TRUE(result.out.starts_with("EGA/VGA: ")) << result.out;
+  EXPECT_EQ(result.out.find("Hello!"), std::string::npos) << "no greeting before the graphics";
+  const std::string hint =
+      "quintar: the game needs a graphical session (DISPLAY or WAYLAND_DISPLAY is not set); to try "
+      "it without one, run it under Xvfb (Xvfb :9 & DISPLAY=:9 quintar) or unseen with "
+      "SDL_VIDEODRIVER=dummy\n";
+  EXPECT_EQ(result.err, GetParam().hint ? hint : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, NoSessionTest,
+    ::testing::Values(NoSession{"NoneNamed", {}, true},
+                      NoSession{"EmptyNames", {"DISPLAY=", "WAYLAND_DISPLAY="}, true},
+                      // A session that is named but gone: SDL's own words say which.
+                      NoSession{"DisplayGone", {"DISPLAY=:4095"}, false}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The menu's launcher, run as a menu runs it, with a stand-in for the game that says where it was
+// started: a folder of the player's own, made if missing, else where the menu was.
+struct Launch {
+  const char* name;
+  std::string home;                      // below the scratch folder
+  std::optional<std::string> data_home;  // XDG_DATA_HOME, below the scratch folder unless empty
+  std::string started_in;                // below the scratch folder
+  friend void PrintTo(const Launch& l, std::ostream* out) { *out << l.name; }
+};
+
+class MenuLaunchTest : public PackageTest, public ::testing::WithParamInterface<Launch> {};
+
+TEST_P(MenuLaunchTest, StartsTheGameInThePlayersOwnFolder) {
+  const auto exec = DesktopEntryValue(FileText(Unpacked(kDesktopEntry)), "Exec");
+  ASSERT_TRUE(exec.has_value());
+  const auto arguments = ExecArguments(*exec);
+  ASSERT_TRUE(arguments.has_value()) << *exec;
+
+  const e2e::TempDirectory scratch;
+  const fs::path root = scratch.Path();
+  fs::create_directories(root / "bin");
+  fs::create_directories(root / "menu");
+  std::ofstream(root / "bin" / "quintar") << "#!/bin/sh\npwd\n";
+  fs::permissions(root / "bin" / "quintar", fs::perms::owner_all);
+  // A home that is a plain file: no folder can be made in it.
+  if (GetParam().home == "plain-file") {
+    std::ofstream(root / "plain-file") << "";
+  } else {
+    fs::create_directories(root / GetParam().home);
+  }
+  std::vector<std::string> command = {"env", "-i", "--chdir=" + (root / "menu").string(),
+                                      "PATH=" + (root / "bin").string() + ":/usr/bin:/bin",
+                                      "HOME=" + (root / GetParam().home).string()};
+  if (GetParam().data_home) {
+    command.push_back("XDG_DATA_HOME=" + (GetParam().data_home->empty()
+                                              ? ""
+                                              : (root / *GetParam().data_home).string()));
+  }
+  command.insert(command.end(), arguments->begin(), arguments->end());
+  const CommandResult result = RunToEnd(command);
+  EXPECT_EQ(result.exit_code, 0) << Report(result);
+  EXPECT_EQ(result.out, (root / GetParam().started_in).string() + "\n") << result.err;
+  EXPECT_TRUE(fs::is_directory(root / GetParam().started_in));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, MenuLaunchTest,
+    ::testing::Values(Launch{"NoDataHome", "home", std::nullopt, "home/.local/share/quintar"},
+                      Launch{"EmptyDataHome", "home", "", "home/.local/share/quintar"},
+                      Launch{"DataHome", "home", "data", "data/quintar"},
+                      Launch{"HomeWithSpacesAndDollars", "a b $HOME `x`", std::nullopt,
+                             "a b $HOME `x`/.local/share/quintar"},
+                      Launch{"NoFolderCanBeMade", "plain-file", std::nullopt, "menu"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace package_test

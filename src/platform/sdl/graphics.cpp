@@ -11,6 +11,7 @@
 #include "platform/sdl/graphics_service.h"
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/quiet_stderr.h"
+#include "platform/sdl/session_hint.h"
 #include "platform/sdl/video_drivers.h"
 #include "platform/system/key_sources.h"
 
@@ -88,6 +89,7 @@ Reply Serve(Request request, Window& window) {
   switch (request) {
     case Request::kRegisterDriver:
       if (StartVideo() == 0) return {};
+      ExplainMissingSession();
       return {kVideoUnavailable, SDL_GetError()};
     case Request::kOpen:
       if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
