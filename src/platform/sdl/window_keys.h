@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/console/key_decoder.h"
+#include "platform/interactive/named_keys.h"
 #include "platform/keyboard.h"
 #include "platform/shared/key_buffer.h"
 
@@ -20,42 +20,22 @@ namespace sdl {
 
 namespace window_keys {
 
-using KeyTable = std::array<std::pair<SDL_Scancode, std::uint8_t>, 10>;
-
-inline constexpr KeyTable kEditingKeys = {{
-    {SDL_SCANCODE_UP, keyboard::scan::kUp},
-    {SDL_SCANCODE_LEFT, keyboard::scan::kLeft},
-    {SDL_SCANCODE_RIGHT, keyboard::scan::kRight},
-    {SDL_SCANCODE_DOWN, keyboard::scan::kDown},
-    {SDL_SCANCODE_HOME, keyboard::scan::kHome},
-    {SDL_SCANCODE_END, keyboard::scan::kEnd},
-    {SDL_SCANCODE_PAGEUP, keyboard::scan::kPageUp},
-    {SDL_SCANCODE_PAGEDOWN, keyboard::scan::kPageDown},
-    {SDL_SCANCODE_INSERT, keyboard::scan::kInsert},
-    {SDL_SCANCODE_DELETE, keyboard::scan::kDelete},
-}};
+inline constexpr named_keys::NamedKeys<SDL_Scancode> kNamedKeys = {
+    SDL_SCANCODE_RETURN,
+    SDL_SCANCODE_ESCAPE,
+    SDL_SCANCODE_BACKSPACE,
+    SDL_SCANCODE_TAB,
+    {{SDL_SCANCODE_UP, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN, SDL_SCANCODE_HOME,
+      SDL_SCANCODE_END, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_INSERT,
+      SDL_SCANCODE_DELETE}},
+};
 
 // With Num Lock off the keypad is a second set of editing keys, as on a PC; with it on, its
 // digits arrive as text.
-inline constexpr KeyTable kKeypadEditingKeys = {{
-    {SDL_SCANCODE_KP_8, keyboard::scan::kUp},
-    {SDL_SCANCODE_KP_4, keyboard::scan::kLeft},
-    {SDL_SCANCODE_KP_6, keyboard::scan::kRight},
-    {SDL_SCANCODE_KP_2, keyboard::scan::kDown},
-    {SDL_SCANCODE_KP_7, keyboard::scan::kHome},
-    {SDL_SCANCODE_KP_1, keyboard::scan::kEnd},
-    {SDL_SCANCODE_KP_9, keyboard::scan::kPageUp},
-    {SDL_SCANCODE_KP_3, keyboard::scan::kPageDown},
-    {SDL_SCANCODE_KP_0, keyboard::scan::kInsert},
-    {SDL_SCANCODE_KP_PERIOD, keyboard::scan::kDelete},
-}};
-
-inline std::optional<std::uint8_t> Lookup(const KeyTable& table, SDL_Scancode scancode) {
-  for (const auto& [key, code] : table) {
-    if (key == scancode) return code;
-  }
-  return std::nullopt;
-}
+inline constexpr std::array<SDL_Scancode, named_keys::kEditingScans.size()> kKeypadEditingKeys = {
+    {SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_7,
+     SDL_SCANCODE_KP_1, SDL_SCANCODE_KP_9, SDL_SCANCODE_KP_3, SDL_SCANCODE_KP_0,
+     SDL_SCANCODE_KP_PERIOD}};
 
 inline bool IsEnter(SDL_Scancode scancode) {
   return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER;
@@ -65,39 +45,24 @@ inline bool IsEnter(SDL_Scancode scancode) {
 
 // Alt+Enter switches between a window and the full screen.
 inline bool TogglesFullScreen(const SDL_KeyboardEvent& key) {
-  return window_keys::IsEnter(key.keysym.scancode) && (key.keysym.mod & KMOD_ALT) != 0;
+  return named_keys::TogglesFullScreen(window_keys::IsEnter(key.keysym.scancode),
+                                       (key.keysym.mod & KMOD_ALT) != 0);
 }
 
 // Enter, ESC, Backspace and Tab as their control codes; the arrows, Home, End, Page Up/Down,
 // Insert, Delete and F1-F10 as extended keys, the keypad's too while Num Lock is off. Nothing for
 // printable keys, whose characters arrive as text, and nothing for Alt+Enter.
 inline std::optional<key_buffer::Key> KeyFromKeyDown(const SDL_KeyboardEvent& key) {
-  using key_buffer::Key;
-  using window_keys::IsEnter;
-  using window_keys::Lookup;
   const SDL_Scancode scancode = key.keysym.scancode;
-  if (IsEnter(scancode)) {
-    if (TogglesFullScreen(key)) return std::nullopt;
-    return Key::Plain(keyboard::kEnter);
-  }
-  switch (scancode) {
-    case SDL_SCANCODE_ESCAPE:
-      return Key::Plain(keyboard::kEscape);
-    case SDL_SCANCODE_BACKSPACE:
-      return Key::Plain(keyboard::kBackspace);
-    case SDL_SCANCODE_TAB:
-      return Key::Plain(keyboard::kTab);
-    default:
-      break;
-  }
+  if (TogglesFullScreen(key)) return std::nullopt;
+  // The keypad's Enter is Enter whether Num Lock is on or off.
+  if (scancode == SDL_SCANCODE_KP_ENTER) return key_buffer::Key::Plain(keyboard::kEnter);
+  if (const auto named = named_keys::KeyNamed(window_keys::kNamedKeys, scancode)) return named;
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return Key::Extended(
-        static_cast<std::uint8_t>(keyboard::scan::kF1 + (scancode - SDL_SCANCODE_F1)));
+    return named_keys::FunctionKey(scancode - SDL_SCANCODE_F1 + 1);
   }
-  if (const auto code = Lookup(window_keys::kEditingKeys, scancode)) return Key::Extended(*code);
   if ((key.keysym.mod & KMOD_NUM) == 0) {
-    if (const auto code = Lookup(window_keys::kKeypadEditingKeys, scancode))
-      return Key::Extended(*code);
+    return named_keys::EditingKey(window_keys::kKeypadEditingKeys, scancode);
   }
   return std::nullopt;
 }

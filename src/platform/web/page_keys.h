@@ -3,13 +3,11 @@
 // tests check exactly what the page runs.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
 
-#include "platform/keyboard.h"
+#include "platform/interactive/named_keys.h"
 #include "platform/shared/cp437.h"
 #include "platform/shared/key_buffer.h"
 
@@ -23,41 +21,29 @@ struct Modifiers {
 
 // The browser names the keypad's keys with Num Lock off like the editing keys they are, so one
 // table serves both, as on a PC.
-inline constexpr std::array<std::pair<std::string_view, std::uint8_t>, 10> kEditingKeys = {{
-    {"ArrowUp", keyboard::scan::kUp},
-    {"ArrowLeft", keyboard::scan::kLeft},
-    {"ArrowRight", keyboard::scan::kRight},
-    {"ArrowDown", keyboard::scan::kDown},
-    {"Home", keyboard::scan::kHome},
-    {"End", keyboard::scan::kEnd},
-    {"PageUp", keyboard::scan::kPageUp},
-    {"PageDown", keyboard::scan::kPageDown},
-    {"Insert", keyboard::scan::kInsert},
-    {"Delete", keyboard::scan::kDelete},
-}};
-
-inline constexpr std::array<std::pair<std::string_view, std::uint8_t>, 4> kControlKeys = {{
-    {"Enter", keyboard::kEnter},
-    {"Escape", keyboard::kEscape},
-    {"Backspace", keyboard::kBackspace},
-    {"Tab", keyboard::kTab},
-}};
+inline constexpr named_keys::NamedKeys<std::string_view> kNamedKeys = {
+    "Enter",
+    "Escape",
+    "Backspace",
+    "Tab",
+    {{"ArrowUp", "ArrowLeft", "ArrowRight", "ArrowDown", "Home", "End", "PageUp", "PageDown",
+      "Insert", "Delete"}},
+};
 
 // Alt+Enter switches between the page and the full screen.
 inline bool TogglesFullScreen(std::string_view key, Modifiers modifiers) {
-  return key == "Enter" && modifiers.alt;
+  return named_keys::TogglesFullScreen(key == kNamedKeys.enter, modifiers.alt);
 }
 
-// The function keys F1 to F10 by name; 0 for any other name.
-inline std::uint8_t FunctionKeyScan(std::string_view key) {
-  if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return 0;
+// The function keys F1 to F10 by name.
+inline std::optional<key_buffer::Key> FunctionKey(std::string_view key) {
+  if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return std::nullopt;
   int number = 0;
   for (const char digit : key.substr(1)) {
-    if (digit < '0' || digit > '9') return 0;
+    if (digit < '0' || digit > '9') return std::nullopt;
     number = number * 10 + (digit - '0');
   }
-  if (number < 1 || number > 10) return 0;
-  return static_cast<std::uint8_t>(keyboard::scan::kF1 + number - 1);
+  return named_keys::FunctionKey(number);
 }
 
 // `key` is the event's key name; `character` the code point it types (0 when it types none).
@@ -67,17 +53,11 @@ inline std::uint8_t FunctionKeyScan(std::string_view key) {
 // code page 437, and for keys of their own (Shift, Caps Lock).
 inline std::optional<key_buffer::Key> KeyFromKeyDown(std::string_view key, char32_t character,
                                                      Modifiers modifiers) {
-  using key_buffer::Key;
   if (TogglesFullScreen(key, modifiers)) return std::nullopt;
-  for (const auto& [name, code] : kControlKeys) {
-    if (key == name) return Key::Plain(code);
-  }
-  for (const auto& [name, code] : kEditingKeys) {
-    if (key == name) return Key::Extended(code);
-  }
-  if (const std::uint8_t scan = FunctionKeyScan(key); scan != 0) return Key::Extended(scan);
+  if (const auto named = named_keys::KeyNamed(kNamedKeys, key)) return named;
+  if (const auto function = FunctionKey(key)) return function;
   if (character == 0 || modifiers.ctrl || modifiers.meta) return std::nullopt;
-  if (const auto code = cp437::FromCodePoint(character)) return Key::Plain(*code);
+  if (const auto code = cp437::FromCodePoint(character)) return key_buffer::Key::Plain(*code);
   return std::nullopt;
 }
 
