@@ -12,6 +12,7 @@
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/window.h"
+#include "platform/term/standard_streams.h"
 #include "platform/term/terminal.h"
 
 namespace {
@@ -42,6 +43,8 @@ void ServeGame(sdl::Window& window) {
 namespace platform {
 
 int Run(GameEntry game) {
+  // Before the probe's pipe or anything else can take the number of a closed standard stream.
+  standard_streams::FillClosed();
   // Its fork comes before any thread exists.
   sdl::renderer_probe::Start();
   terminal::Start();

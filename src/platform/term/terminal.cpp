@@ -10,7 +10,6 @@
 #include "platform/console/stdout_writer.h"
 #include "platform/term/key_reader.h"
 #include "platform/term/signal_thread.h"
-#include "platform/term/standard_streams.h"
 #include "platform/term/tty_mode.h"
 
 namespace terminal {
@@ -35,7 +34,6 @@ void RestoreAtExit() {
 }  // namespace
 
 void Start() {
-  standard_streams::FillClosed();
   signal_thread::BlockSignals();
   tty_mode::Enter();
   std::atexit(RestoreAtExit);

@@ -4,11 +4,11 @@
 
 namespace terminal {
 
-// First thing in the main thread, before any other thread exists: opens /dev/null on a standard
-// stream that was closed (standard_streams.h), blocks the job-control and
-// quit signals so that every later thread inherits the mask and only our signal thread takes
-// them. When stdin is a terminal it goes into raw mode (no echo, no line editing; Ctrl+C and
-// Ctrl+Z still raise their signals; output still turns "\n" into a line end) until Stop.
+// In the main thread, before any other thread exists, and after the closed standard streams are
+// filled (standard_streams.h): blocks the job-control and quit signals so that every later
+// thread inherits the mask and only our signal thread takes them. When stdin is a terminal it goes
+// into raw mode (no echo, no line editing; Ctrl+C and Ctrl+Z still raise their signals; output
+// still turns "\n" into a line end) until Stop.
 //
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT become a quit request. SIGTSTP gives the terminal back in
 // its own mode, stops the process, and on `fg` takes raw mode again.
