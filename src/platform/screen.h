@@ -69,6 +69,11 @@ struct PenMove {
 inline constexpr std::size_t kPenMovesKept = 16;
 std::vector<PenMove> RecentPenMoves();
 
+// Calls `listener` after every change of the pixels, on the thread that drew and with the screen
+// locked (so it may neither draw nor read), so that a window can sleep until there is something
+// new to show. Null for none.
+void SetChangeListener(void (*listener)());
+
 // A number that grows with every change of the pixels.
 std::uint64_t ChangeCount();
 

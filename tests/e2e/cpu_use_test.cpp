@@ -26,5 +26,47 @@ TEST(CpuUseTest, PlayAtLevelOneUsesWellUnderATenthOfACore) {
   EXPECT_EQ(end->code, 0);
 }
 
+// The X server of the tests has no graphics card behind it, so OpenGL would be drawn on the CPU
+// with a thread per core and some 90 MB; the game draws with SDL's software renderer instead.
+// Its threads: the main one, the game's, the terminal's signals and keys, the sound device's
+// keeper and, while a tone sounds, the device's own.
+TEST(CpuUseTest, PlayWithoutAGraphicsCardKeepsFewThreadsAndLittleMemory) {
+  Session session;
+  session.StartAtLevel('1');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  EXPECT_LT(session.Game().Threads(), 8);
+  // The sanitizer's build needs more than the 20 MB of the shipped one; OpenGL's would be over
+  // 200 MB.
+  EXPECT_LT(session.Game().ResidentKilobytes(), 80 * 1024);
+  session.Type("\x1b");
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value()) << session.Game().Text();
+  EXPECT_EQ(end->code, 0);
+}
+
+// At a prompt nothing changes until a key comes: no frame to present, no sound to play. A loop
+// that looked for work at every display frame would wake 60 times a second, an open sound device
+// 170 more.
+TEST(CpuUseTest, AtAPromptInTheWindowTheProgramSleeps) {
+  Session session;
+  session.StartAtLevel('9');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Press({"Escape"});
+  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  // The jingle's last samples play out first.
+  session.Game().WaitUntil([] { return false; }, 1s);
+  const auto start = std::chrono::steady_clock::now();
+  const long wake_ups_before = session.Game().WakeUps();
+  session.Game().WaitUntil([] { return false; }, 3s);
+  const long wake_ups = session.Game().WakeUps() - wake_ups_before;
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(static_cast<double>(wake_ups) / wall, 10)
+      << wake_ups << " wake-ups in " << wall << " s";
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value()) << session.Game().Text();
+  EXPECT_EQ(end->code, 0);
+}
+
 }  // namespace
 }  // namespace e2e

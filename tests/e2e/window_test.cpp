@@ -20,8 +20,13 @@ std::optional<PiecePlace> PieceAtTheTop(const Field& field) {
   return FallingPiece(top, kEmptyField);
 }
 
-TEST(WindowTest, GameScreenShowsWellCaptionPreviewAndPiecePixelForPixel) {
-  Session session;
+// The renderer the game chooses, and each a player may name instead: the picture is the same.
+class RendererTest : public ::testing::TestWithParam<std::optional<std::string>> {};
+
+TEST_P(RendererTest, GameScreenShowsWellCaptionPreviewAndPiecePixelForPixel) {
+  SessionOptions options;
+  options.render_driver = GetParam();
+  Session session(options);
   session.StartAtLevel('1');
   const auto seen = WaitForPiece(session, kEmptyField);
   ASSERT_TRUE(seen.has_value());
@@ -49,6 +54,12 @@ TEST(WindowTest, GameScreenShowsWellCaptionPreviewAndPiecePixelForPixel) {
       20s));
   EXPECT_EQ(kPieceStates[static_cast<std::size_t>(second->state)].kind, *next);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowTest, RendererTest,
+                         ::testing::Values(std::nullopt, "opengl", "software"),
+                         [](const auto& param_info) {
+                           return param_info.param.value_or("Chosen");
+                         });
 
 struct MoveCase {
   const char* name;

@@ -198,6 +198,27 @@ TEST_F(ScreenTest, CountsAndChangesFollowTheDrawing) {
   EXPECT_EQ(screen::ChangeCount(), changes + 3);
 }
 
+// The window sleeps until the listener rings, so a change it missed would never be shown.
+TEST_F(ScreenTest, TheChangeListenerHearsEveryChangeOfThePixelsAndNothingElse) {
+  static std::atomic<int> heard{0};
+  heard = 0;
+  screen::SetChangeListener([] { ++heard; });
+  const std::uint64_t changes = screen::ChangeCount();
+  screen::MoveTo(1, 1);
+  screen::SetColour(5);
+  (void)screen::Pixel(1, 1);
+  EXPECT_EQ(heard, 0) << "a pen move, a colour or a read changes no pixel";
+  screen::LineRel(3, 0);
+  screen::Text(0, 0, "A");
+  screen::Clear();
+  screen::Reset();
+  EXPECT_EQ(heard, 4);
+  EXPECT_EQ(screen::ChangeCount(), changes + 4);
+  screen::SetChangeListener(nullptr);
+  screen::Line(2, 2, 5, 5);
+  EXPECT_EQ(heard, 4) << "no listener once it is taken away";
+}
+
 TEST_F(ScreenTest, CopyIfChangedCopiesOnlyAfterAChange) {
   screen::Pixels copy{};
   std::uint64_t seen = 0;

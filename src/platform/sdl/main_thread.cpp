@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/sdl/wake_up.h"
+
 namespace sdl {
 namespace {
 
@@ -30,6 +32,7 @@ Reply AskMainThread(Request request) {
   m.taken = false;
   m.answer.reset();
   m.changed.notify_all();
+  wake_up::Ring();
   m.changed.wait(lock, [&] { return m.answer.has_value(); });
   m.request.reset();
   return *std::exchange(m.answer, std::nullopt);
@@ -42,6 +45,7 @@ void GameEnded() {
     m.game_ended = true;
   }
   m.changed.notify_all();
+  wake_up::Ring();
 }
 
 std::optional<Request> TakeRequest() {

@@ -22,13 +22,17 @@ namespace {
 void DiscardLogMessage(void*, int, SDL_LogPriority, const char*) {}
 
 // The main thread's work while the game runs: its requests, and while the window is open, the
-// window's events and frames.
+// window's events and frames. A request wakes the frame loop's sleep, so a window that the game
+// closes goes at once.
 void ServeGame(sdl::Window& window) {
   sdl::FrameLoop frames(window);
   while (!sdl::GameHasEnded()) {
     if (window.IsOpen()) {
+      if (const auto request = sdl::TakeRequest()) {
+        sdl::Answer(sdl::Serve(*request, window));
+        continue;
+      }
       frames.Turn();
-      if (const auto request = sdl::TakeRequest()) sdl::Answer(sdl::Serve(*request, window));
       continue;
     }
     const auto request = sdl::WaitForRequest();

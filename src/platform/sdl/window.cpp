@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/x11_events.h"
 #include "platform/sdl/x11_full_screen.h"
 #include "platform/shared/letterbox.h"
 #include "platform/shared/palette.h"
@@ -86,6 +87,18 @@ void Window::ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   repaint_ = true;
+}
+
+bool Window::NeedsPresent() const {
+  return repaint_ || screen::ChangeCount() != seen_change_;
+}
+
+int Window::EventDescriptor() const {
+  return X11EventDescriptor(window_);
+}
+
+bool Window::EventsQueued() const {
+  return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE || X11EventsQueued(window_);
 }
 
 bool Window::PresentIfChanged() {

@@ -33,9 +33,16 @@ class Window {
   // How long one display frame lasts, in milliseconds.
   double FramePeriodMilliseconds() const { return 1000.0 / refresh_hz_; }
 
+  // The framebuffer changed since the last present, or the window needs repainting.
+  bool NeedsPresent() const;
   // Shows the framebuffer when it changed since the last time or the window needs repainting.
   // True when it presented.
   bool PresentIfChanged();
+
+  // For sleeping until the window's events come: the descriptor they arrive on (-1 when the
+  // video driver has none that poll can watch), and whether some came that poll will not see.
+  int EventDescriptor() const;
+  bool EventsQueued() const;
 
  private:
   void FindRefreshRate();

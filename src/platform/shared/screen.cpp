@@ -24,11 +24,18 @@ struct State {
   Counts counts;
   std::array<PenMove, kPenMovesKept> pen_moves{};  // a ring, written at counts.moves
   std::atomic<std::uint64_t> changes{0};
+  std::atomic<void (*)()> listener{nullptr};
 };
 
 State& TheScreen() {
   static State state;
   return state;
+}
+
+// Callers hold the lock.
+void Changed(State& s) {
+  s.changes.fetch_add(1, std::memory_order_release);
+  if (const auto listener = s.listener.load(std::memory_order_acquire)) listener();
 }
 
 // Callers hold the lock.
@@ -68,7 +75,7 @@ void DrawLine(State& s, int x1, int y1, int x2, int y2) {
     OnePixelLine(s, x1 + shift_x, y1 + shift_y, x2 + shift_x, y2 + shift_y);
   }
   ++s.counts.lines;
-  s.changes.fetch_add(1, std::memory_order_release);
+  Changed(s);
 }
 
 }  // namespace
@@ -78,7 +85,7 @@ void Clear() {
   std::lock_guard lock(s.mutex);
   s.pixels.fill(0);
   ++s.counts.clears;
-  s.changes.fetch_add(1, std::memory_order_release);
+  Changed(s);
 }
 
 void SetColour(int colour) {
@@ -142,7 +149,7 @@ void Text(int x, int y, std::string_view cp437) {
     x += advance;
   }
   ++s.counts.texts;
-  s.changes.fetch_add(1, std::memory_order_release);
+  Changed(s);
 }
 
 int Pixel(int x, int y) {
@@ -163,7 +170,7 @@ void Reset() {
   s.pen_x = 0;
   s.pen_y = 0;
   s.counts = Counts{};
-  s.changes.fetch_add(1, std::memory_order_release);
+  Changed(s);
 }
 
 Counts OperationCounts() {
@@ -181,6 +188,10 @@ std::vector<PenMove> RecentPenMoves() {
     moves.push_back(s.pen_moves[i % kPenMovesKept]);
   }
   return moves;
+}
+
+void SetChangeListener(void (*listener)()) {
+  TheScreen().listener.store(listener, std::memory_order_release);
 }
 
 std::uint64_t ChangeCount() {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -388,6 +389,29 @@ long GameProcess::ResidentKilobytes() const {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+}
+
+int GameProcess::Threads() const {
+  std::ifstream status("/proc/" + std::to_string(game_pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  }
+  return -1;
+}
+
+long GameProcess::WakeUps() const {
+  long wake_ups = 0;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(game_pid_) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wake_ups += std::stol(line.substr(24));
+    }
+  }
+  return wake_ups;
 }
 
 double GameProcess::CpuSeconds() const {

@@ -88,6 +88,10 @@ class GameProcess {
 
   // Resident memory of the program in KiB, from /proc.
   long ResidentKilobytes() const;
+  // Its threads now, from /proc.
+  int Threads() const;
+  // How often its threads have gone to sleep and woken so far, all together, from /proc.
+  long WakeUps() const;
   // Processor time the program has used so far, all its threads, user and system, from /proc.
   double CpuSeconds() const;
 

@@ -81,6 +81,7 @@ void Session::Launch(const SessionOptions& options) {
   launch.closed_streams = options.closed_streams;
   launch.own_session = options.own_session;
   if (options.term) launch.environment["TERM"] = *options.term;
+  if (options.render_driver) launch.environment["SDL_RENDER_DRIVER"] = *options.render_driver;
   if (!options.sanitizer_options.empty()) {
     launch.environment["ASAN_OPTIONS"] = options.sanitizer_options;
   }

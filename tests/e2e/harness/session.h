@@ -43,6 +43,8 @@ struct SessionOptions {
   std::vector<int> closed_streams;  // see LaunchOptions
   bool own_session = false;
   std::optional<std::string> term;  // TERM, xterm unless given
+  // SDL_RENDER_DRIVER, a player's own choice of renderer; unset, the game chooses.
+  std::optional<std::string> render_driver;
 };
 
 // A start with this "QUINTAR.HIS" in the directory.
