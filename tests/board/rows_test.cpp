@@ -15,6 +15,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 constexpr std::int32_t kUnits = 10;
 constexpr std::uint64_t kIterationsPerUnit = 1800;
 
@@ -112,10 +114,6 @@ struct SweepCase {
   std::int32_t pay;           // n erased cells pay Level x n x (n + 1) / 2
   std::vector<Square> left;   // top row first
 };
-
-void PrintTo(const SweepCase& sweep, std::ostream* out) {
-  *out << sweep.name;
-}
 
 class SweepTest : public RowsTest, public ::testing::WithParamInterface<SweepCase> {};
 

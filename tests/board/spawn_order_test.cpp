@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <vector>
 
 #include "board/pieces.h"
@@ -18,6 +17,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 using Offsets = std::array<CellOffset, 5>;
 
 struct OrderCase {
@@ -25,7 +26,6 @@ struct OrderCase {
   std::int16_t kind;
   Offsets probes;
   Offsets drawings;
-  friend void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 const OrderCase kOrders[] = {

@@ -54,7 +54,7 @@ TEST(ConsoleTest, GameEndedWithEscShowsTheSummaryAndSavesTheBuiltInTable) {
   EXPECT_EQ(text.substr(text.find(prompt_line) + prompt_line.size()),
             Summary(1, 82, BuiltInTable()));
   EXPECT_TRUE(session.TerminalRestored());
-  const auto bytes = ReadBytes(session.HighScorePath());
+  const auto bytes = ReadFileBytes(session.HighScorePath());
   ASSERT_TRUE(bytes.has_value());
   EXPECT_EQ(*bytes, Encode(BuiltInTable()));
 }
@@ -81,7 +81,7 @@ TEST(ConsoleTest, HighScoreEntryIsListedSummarisedAndSaved) {
   EXPECT_EQ(end->code, 0);
   EXPECT_NE(session.Game().Text().find(Summary(1, 82, expected)), std::string::npos)
       << session.Game().Text();
-  EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(expected));
+  EXPECT_EQ(ReadFileBytes(session.HighScorePath()), Encode(expected));
   EXPECT_TRUE(session.TerminalRestored());
 }
 
@@ -132,7 +132,7 @@ TEST(ConsoleTest, ReadOnlyFileAsksAgainUntilTheAnswerIsNo) {
   const std::string text = session.Game().Text();
   EXPECT_EQ(text.substr(text.find(kSaveRetryPrompt)),
             std::string(kSaveRetryPrompt) + "\n" + kSaveRetryPrompt + "\n");
-  EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(LowTable()));
+  EXPECT_EQ(ReadFileBytes(session.HighScorePath()), Encode(LowTable()));
   EXPECT_TRUE(session.TerminalRestored());
 }
 
@@ -152,7 +152,7 @@ TEST_P(ShortFileTest, StopsAtStartWithRunTimeError100) {
       std::string::npos)
       << text;
   EXPECT_EQ(text.find("Loading"), std::string::npos);
-  EXPECT_EQ(ReadBytes(session.HighScorePath()), short_file);
+  EXPECT_EQ(ReadFileBytes(session.HighScorePath()), short_file);
   EXPECT_TRUE(session.TerminalRestored());
 }
 

@@ -46,7 +46,7 @@ TEST(FileSizeLimitTest, TheSaveGivesTheRetryPromptAndKeepsThePreviousFile) {
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->code, 1);
   EXPECT_EQ(session.Game().Text().find("Thanks for playing"), std::string::npos);
-  EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(LowTable()));
+  EXPECT_EQ(ReadFileBytes(session.HighScorePath()), Encode(LowTable()));
   // Nothing half-written is left beside it.
   for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
     EXPECT_EQ(entry.path().filename(), "QUINTAR.HIS");
@@ -70,7 +70,7 @@ TEST(FullDiskTest, TheOldFileIsRewrittenInPlace) {
   ASSERT_TRUE(end.has_value()) << session.Game().Text();
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(session.Game().Text().find(kSaveRetryPrompt), std::string::npos);
-  EXPECT_EQ(ReadBytes(session.HighScorePath()),
+  EXPECT_EQ(ReadFileBytes(session.HighScorePath()),
             Encode(WithEntry(LowTable(), 1, {"..........", 82})));
   for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
     EXPECT_EQ(entry.path().filename(), "QUINTAR.HIS");
@@ -93,7 +93,7 @@ TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
   const auto leaving = std::chrono::steady_clock::now() - start;
   session.Type("\r");
   ASSERT_TRUE(session.Game().WaitForExit(20s).has_value());
-  ASSERT_EQ(ReadBytes(session.HighScorePath()), new_file);
+  ASSERT_EQ(ReadFileBytes(session.HighScorePath()), new_file);
 
   std::mt19937 random(20240601);
   std::uniform_int_distribution<long> delay(
@@ -102,14 +102,14 @@ TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
   int new_seen = 0;
   constexpr int kRuns = 12;
   for (int run = 0; run < kRuns; ++run) {
-    WriteBytes(session.HighScorePath(), old_file);
+    WriteFileBytes(session.HighScorePath(), old_file);
     session.Launch(options);
     PlayGameWithEntry(session);
     session.Type("n");
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     session.Game().Signal(SIGKILL);
     ASSERT_TRUE(session.Game().WaitForExit(10s).has_value());
-    const auto bytes = ReadBytes(session.HighScorePath());
+    const auto bytes = ReadFileBytes(session.HighScorePath());
     ASSERT_TRUE(bytes.has_value()) << "run " << run << ": the file is gone";
     if (*bytes == old_file) {
       ++old_seen;
@@ -127,7 +127,7 @@ TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
 void ReachTheRetryPromptWithADirectoryInPlace(Session& session) {
   const std::filesystem::path directory = session.HighScorePath();
   std::filesystem::create_directory(directory);
-  WriteBytes((directory / "keep").string(), {1, 2, 3});
+  WriteFileBytes((directory / "keep").string(), {1, 2, 3});
   session.StartAtLevel('9');
   // The table is the built-in one, without a word; 82 points enter nothing.
   ASSERT_TRUE(session.WaitForFallingPiece());
@@ -150,8 +150,8 @@ TEST(DirectoryInPlaceOfTheFileTest, RetryPromptUntilThePlaceIsFreeAndNothingIsLo
   const auto end = session.Game().WaitForExit(20s);
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(ReadBytes(session.HighScorePath()), Encode(BuiltInTable()));
-  EXPECT_EQ(ReadBytes((moved / "keep").string()), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes(session.HighScorePath()), Encode(BuiltInTable()));
+  EXPECT_EQ(ReadFileBytes((moved / "keep").string()), (Bytes{1, 2, 3}));
   EXPECT_TRUE(session.TerminalRestored());
 }
 
@@ -164,7 +164,7 @@ TEST(DirectoryInPlaceOfTheFileTest, NoAtTheRetryPromptEndsWithCode1AndLeavesTheD
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 1);
   EXPECT_TRUE(std::filesystem::is_directory(directory));
-  EXPECT_EQ(ReadBytes((directory / "keep").string()), (Bytes{1, 2, 3}));
+  EXPECT_EQ(ReadFileBytes((directory / "keep").string()), (Bytes{1, 2, 3}));
   EXPECT_TRUE(session.TerminalRestored());
 }
 

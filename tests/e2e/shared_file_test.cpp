@@ -14,10 +14,13 @@
 #include <sstream>
 #include <thread>
 
+#include "case_name.h"
 #include "session.h"
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 // Level 9, ESC at the first piece and `name` at the name entry: a result above every entry of
 // the low table. Ends at "ANOTHER (Y/N)".
@@ -77,7 +80,6 @@ enum class Order { kFirstLeavesFirst, kSecondLeavesFirst, kBothAtOnce };
 struct OrderCase {
   const char* name;
   Order order;
-  friend void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TwoRunsTest : public ::testing::TestWithParam<OrderCase> {};
@@ -137,7 +139,7 @@ TEST_P(TwoRunsTest, BothResultsAreInTheFileAboveTheOlderEntries) {
     EXPECT_EQ(bert->table, WithResult(LowTable(), bert_entry));
     EXPECT_EQ(anna->table, saved);
   }
-  EXPECT_EQ(ReadBytes(first.HighScorePath())->size(), kFileSize);
+  EXPECT_EQ(ReadFileBytes(first.HighScorePath())->size(), kFileSize);
   EXPECT_TRUE(first.TerminalRestored());
   EXPECT_TRUE(second.TerminalRestored());
 }
@@ -147,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, TwoRunsTest,
                                            OrderCase{"SecondLeavesFirst",
                                                      Order::kSecondLeavesFirst},
                                            OrderCase{"BothAtOnce", Order::kBothAtOnce}),
-                         [](const auto& order) { return std::string(order.param.name); });
+                         CaseName{});
 
 // The lock of another save: the flock every save of the game takes on the file.
 class OtherSavesLock {

@@ -1,15 +1,17 @@
 // The window of the real program under a private X server: what it shows, read back pixel for
 // pixel at whatever integer scale it opened, and what real key presses do to the piece.
 #include <algorithm>
-#include <ostream>
 
 #include "board/pieces.h"
+#include "case_name.h"
 #include "expected_screen.h"
 #include "session.h"
 #include "steering.h"
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 const Field kEmptyField{};
 
@@ -68,7 +70,6 @@ struct MoveCase {
   std::string terminal_keys;
   int column_change;
   bool turns;
-  friend void PrintTo(const MoveCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class MoveTest : public ::testing::TestWithParam<MoveCase> {};
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"TerminalRightArrowSs3", false, {}, "\x1bOC", 1, false},
                       MoveCase{"TerminalUpArrowTurns", false, {}, "\x1b[A", 0, true},
                       MoveCase{"TerminalLowerCaseDoesNothing", false, {}, "kmh", 0, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName{});
 
 TEST(WindowTest, ScoreIsDrawnAfterTheLandingThatEndsTheGame) {
   Session session;

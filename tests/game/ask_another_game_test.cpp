@@ -13,6 +13,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 const std::vector<std::string> kQuestions = {"ANOTHER (Y/N)", "LEVEL (1-9)", "SHOW NEXT (Y/N)",
                                              "SOUND (Y/N)"};
 
@@ -80,10 +82,6 @@ struct AnswersCase {
   bool show_next;
   bool sound_on;
 };
-
-void PrintTo(const AnswersCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class AnswersTest : public AskAnotherGameTest, public ::testing::WithParamInterface<AnswersCase> {};
 

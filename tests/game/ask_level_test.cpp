@@ -12,6 +12,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 const std::string kPrompt = "\n\n\n                     WHAT'S YOUR LEVEL ? (1-9) >";
 
 struct LevelCase {
@@ -20,10 +22,6 @@ struct LevelCase {
   std::int16_t level;
   std::string console;
 };
-
-void PrintTo(const LevelCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class AskLevelTest : public FreshGame, public ::testing::WithParamInterface<LevelCase> {};
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 class CalibrateSpeedTest : public FreshGame {
  protected:
   // The measured loop runs 6,000,000 iterations; it takes `hundredths` when each costs this.
@@ -95,10 +97,6 @@ struct StopCase {
   std::vector<std::int64_t> slowdowns;  // microseconds added to each run in turn
   std::size_t runs;
 };
-
-void PrintTo(const StopCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class StoppedMeasurementTest : public CalibrateSpeedTest,
                                public ::testing::WithParamInterface<StopCase> {};

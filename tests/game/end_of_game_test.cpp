@@ -13,6 +13,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 constexpr std::int32_t kUnits = 5;
 
 class EndOfGameTest : public FreshGame {
@@ -68,10 +70,6 @@ struct CheckCase {
   bool qualified;
   std::int16_t rank;  // where the counter stops
 };
-
-void PrintTo(const CheckCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class HighScoreCheckTest : public EndOfGameTest, public ::testing::WithParamInterface<CheckCase> {};
 

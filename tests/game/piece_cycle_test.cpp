@@ -17,6 +17,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 constexpr std::int32_t kUnits = 7;
 
 class PieceCycleTest : public FreshGame {
@@ -186,10 +188,6 @@ struct RestCase {
   std::size_t pauses_before_the_key;
   std::int16_t column_after;
 };
-
-void PrintTo(const RestCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ComingToRestTest : public PieceCycleTest, public ::testing::WithParamInterface<RestCase> {};
 

@@ -22,6 +22,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
@@ -222,10 +224,6 @@ struct QuitCase {
   std::uint16_t games_played;
 };
 
-void PrintTo(const QuitCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class QuitTest : public ProgramTest, public ::testing::WithParamInterface<QuitCase> {};
 
 // The summary after a quit, checked against the run: it starts on a line of its own, and the
@@ -306,10 +304,6 @@ struct PauseCase {
   int tone;
   std::int32_t score;  // the game's score at that moment
 };
-
-void PrintTo(const PauseCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class QuitDuringAPauseTest : public ProgramTest, public ::testing::WithParamInterface<PauseCase> {};
 

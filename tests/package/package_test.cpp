@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "command.h"
 #include "command_line.h"
 #include "desktop_exec.h"
@@ -19,6 +20,8 @@
 
 namespace package_test {
 namespace {
+
+using test_cases::PrintTo;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -207,7 +210,6 @@ struct Validation {
   std::vector<std::string> command;  // followed by the unpacked file or folder
   std::string target;
   bool silent_when_valid;  // else it says so when all is well
-  friend void PrintTo(const Validation& v, std::ostream* out) { *out << v.name; }
 };
 
 class ValidatorTest : public PackageTest, public ::testing::WithParamInterface<Validation> {};
@@ -233,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"appstreamcli", "validate-tree", "--no-net"},
                                  "",
                                  false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName{});
 
 TEST_F(PackageTest, ManualPageRendersWithoutWarningsAndCoversTheGame) {
   const CommandResult man = RunToEnd(
@@ -273,7 +275,6 @@ struct Answer {
   int exit_code;
   std::string out;
   std::string err;
-  friend void PrintTo(const Answer& a, std::ostream* out) { *out << a.name; }
 };
 
 class CommandLineTest : public PackageTest, public ::testing::WithParamInterface<Answer> {};
@@ -300,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "",
                              "quintar: unknown argument '--level=5'\n"
                              "Usage: quintar [--help | --version]\n"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName{});
 
 TEST_F(PackageTest, PackagedGamePlaysAWholeGame) {
   PlayOneGameAndLeave(Unpacked(kBinary));

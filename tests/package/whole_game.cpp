@@ -29,12 +29,12 @@ void PlayOneGameAndLeave(const std::string& binary) {
   ASSERT_NE(text.find(prompt_line), std::string::npos) << text;
   // Level 9: the first piece pays 110 - 10 and its preview costs 2 x 9.
   EXPECT_EQ(text.substr(text.find(prompt_line) + prompt_line.size()),
-            e2e::Summary(1, 82, e2e::BuiltInTable()));
+            e2e::Summary(1, 82, BuiltInTable()));
   EXPECT_TRUE(session.TerminalRestored());
-  const auto bytes = e2e::ReadBytes(session.HighScorePath());
+  const auto bytes = ReadFileBytes(session.HighScorePath());
   ASSERT_TRUE(bytes.has_value());
   EXPECT_EQ(bytes->size(), 150u);
-  EXPECT_EQ(*bytes, e2e::Encode(e2e::BuiltInTable()));
+  EXPECT_EQ(*bytes, Encode(BuiltInTable()));
 }
 
 }  // namespace package_test

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "case_name.h"
 #include "platform/console/key_decoder.h"
 
 namespace key_buffer {
@@ -20,6 +21,8 @@ void PrintTo(const Key& key, std::ostream* out) {
 }  // namespace key_buffer
 
 namespace {
+
+using test_cases::PrintTo;
 
 using key_buffer::Key;
 using term::KeyDecoder;
@@ -110,10 +113,6 @@ const SequenceCase kSequences[] = {
     {"F10WithCtrl", "\x1b[21;5~", 68},
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* out) {
-  *out << c.name;
-}
-
 class EscapeSequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(EscapeSequence, GivesItsExtendedKey) {
@@ -131,18 +130,13 @@ TEST_P(EscapeSequence, GivesNothingBeforeItsLastByte) {
   EXPECT_FALSE(decoder.Pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyDecoder, EscapeSequence, ::testing::ValuesIn(kSequences),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeyDecoder, EscapeSequence, ::testing::ValuesIn(kSequences), CaseName{});
 
 struct BytesCase {
   const char* name;
   std::string_view bytes;
   std::vector<Key> keys;
 };
-
-void PrintTo(const BytesCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class DecodedBytes : public ::testing::TestWithParam<BytesCase> {};
 
@@ -196,8 +190,7 @@ const BytesCase kCharacters[] = {
     {"TruncatedAtPause", "\xc3", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Characters, DecodedBytes, ::testing::ValuesIn(kCharacters),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Characters, DecodedBytes, ::testing::ValuesIn(kCharacters), CaseName{});
 
 const BytesCase kEscapes[] = {
     {"LoneEscapeAfterPause", "\x1b", {Plain(27)}},
@@ -213,8 +206,7 @@ const BytesCase kEscapes[] = {
     {"LinuxUnfinishedAtPause", "\x1b[[", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Escapes, DecodedBytes, ::testing::ValuesIn(kEscapes),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Escapes, DecodedBytes, ::testing::ValuesIn(kEscapes), CaseName{});
 
 // Sequences that name no key of ours: nothing of them may reach the game, and the key typed
 // after them is read as usual.
@@ -242,7 +234,7 @@ const BytesCase kUnknownSequences[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(UnknownSequences, DecodedBytes, ::testing::ValuesIn(kUnknownSequences),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         CaseName{});
 
 TEST(KeyDecoder, LoneEscapeWaitsForThePause) {
   KeyDecoder decoder;

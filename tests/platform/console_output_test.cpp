@@ -11,6 +11,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 using term::ConsoleOutput;
 using term::OutputKind;
 
@@ -90,10 +92,6 @@ struct FailureCase {
   int error;
   bool gone;  // else a failure of the run, reported as its errno value
 };
-
-void PrintTo(const FailureCase& c, std::ostream* out) {
-  *out << c.name;
-}
 
 class ConsoleOutputFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "case_name.h"
 #include "fixture.h"
 #include "platform/shared/font.h"
 
@@ -70,9 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, WideLineTest,
                                            LineCase{"steep", 10, 10, 15, 40, 1, 0},
                                            LineCase{"shallow", 10, 10, 40, 15, 0, 1},
                                            LineCase{"single_point", 7, 7, 7, 7, 0, 1}),
-                         [](const ::testing::TestParamInfo<LineCase>& line) {
-                           return std::string(line.param.name);
-                         });
+                         CaseName{});
 
 TEST_F(ScreenTest, ThinLineCoversEveryStepOfItsLongerAxis) {
   screen::SetColour(1);

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "platform/sdl/window_keys.h"
 
 namespace {
+
+using test_cases::PrintTo;
 
 using key_buffer::Key;
 
@@ -24,7 +26,6 @@ struct KeyDownCase {
   SDL_Scancode scancode;
   Uint16 mod;
   std::optional<Key> expected;
-  friend void PrintTo(const KeyDownCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr Key Control(std::uint8_t code) {
@@ -87,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Alt+Enter switches the full screen and never reaches the game.
         KeyDownCase{"AltEnter", SDL_SCANCODE_RETURN, KMOD_LALT, std::nullopt},
         KeyDownCase{"AltGrKeypadEnter", SDL_SCANCODE_KP_ENTER, KMOD_RALT, std::nullopt}),
-    [](const testing::TestParamInfo<KeyDownCase>& case_info) {
-      return std::string(case_info.param.name);
-    });
+    CaseName{});
 
 TEST(FullScreenToggle, IsAltWithEitherEnter) {
   EXPECT_TRUE(sdl::TogglesFullScreen(KeyDown(SDL_SCANCODE_RETURN, KMOD_LALT)));
@@ -103,7 +102,6 @@ struct TextCase {
   const char* name;
   std::string utf8;
   std::string cp437;
-  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TextInputTest : public testing::TestWithParam<TextCase> {};
@@ -128,8 +126,6 @@ INSTANTIATE_TEST_SUITE_P(
                              "q"},
                     TextCase{"ControlCharactersAreKeysNotText", "a\r\x1B\tb", "ab"},
                     TextCase{"Empty", "", ""}),
-    [](const testing::TestParamInfo<TextCase>& case_info) {
-      return std::string(case_info.param.name);
-    });
+    CaseName{});
 
 }  // namespace

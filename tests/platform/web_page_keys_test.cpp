@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 
+#include "case_name.h"
 #include "platform/web/page_keys.h"
 
 namespace {
+
+using test_cases::PrintTo;
 
 using key_buffer::Key;
 using page_keys::Modifiers;
@@ -21,7 +23,6 @@ struct KeyDownCase {
   char32_t character;
   Modifiers modifiers;
   std::optional<Key> expected;
-  friend void PrintTo(const KeyDownCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PageKeyTest : public testing::TestWithParam<KeyDownCase> {};
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"PictureOfAControlByteIsNoKey", "\xe2\x86\x90", U'\u2190', kNone, std::nullopt},
         KeyDownCase{"ShiftAlone", "Shift", 0, kNone, std::nullopt},
         KeyDownCase{"UnknownName", "AudioVolumeUp", 0, kNone, std::nullopt}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName{});
 
 TEST(PageKeys, AltEnterAloneTogglesTheFullScreen) {
   EXPECT_TRUE(page_keys::TogglesFullScreen("Enter", kAlt));

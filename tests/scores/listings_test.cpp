@@ -13,6 +13,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 // The built-in table as both listings print it.
 const std::vector<std::string> kBuiltInLines = {
     "Bo Landsky  90000", "Corvid....  85000", "Sandy Frey  80000", "Quintar...  35000",
@@ -72,10 +74,6 @@ struct FarewellCase {
   std::string games_line;
   std::string score_line;
 };
-
-void PrintTo(const FarewellCase& farewell, std::ostream* out) {
-  *out << farewell.name;
-}
 
 class FarewellTest : public ListingTest, public ::testing::WithParamInterface<FarewellCase> {};
 

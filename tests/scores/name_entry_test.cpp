@@ -18,6 +18,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 using namespace std::string_literals;
 
 constexpr std::int32_t kNewScore = 42000;
@@ -58,10 +60,6 @@ struct NameCase {
   std::vector<std::string> batches;
   std::string_view stored;
 };
-
-void PrintTo(const NameCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class EnteredNameTest : public EnterNameTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -201,10 +199,6 @@ struct TieCase {
   std::int32_t score;
   std::int16_t rank;  // 0: no entry
 };
-
-void PrintTo(const TieCase& tie, std::ostream* out) {
-  *out << tie.name;
-}
 
 class EqualScoreTest : public EnterNameTest, public ::testing::WithParamInterface<TieCase> {};
 

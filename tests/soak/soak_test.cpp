@@ -18,6 +18,7 @@
 #include "fixture.h"
 #include "game/program.h"
 #include "game_state.h"
+#include "high_score_record.h"
 #include "pictures.h"
 #include "placement.h"
 #include "platform/headless/headless.h"
@@ -430,22 +431,22 @@ class Soak {
 
 Soak* Soak::current = nullptr;
 
-using Table = std::array<HighScoreEntry, 11>;
+using GameTable = std::array<HighScoreEntry, 11>;
 
-Bytes Encode(const Table& table) {
+// The file of the table in memory: every name byte as it stands, behind the name too.
+Bytes FileOf(const GameTable& table) {
   Bytes bytes;
-  for (std::size_t rank = 1; rank <= 10; ++rank) {
+  for (std::size_t rank = 1; rank <= kRanks; ++rank) {
     const HighScoreEntry& entry = table[rank];
-    bytes.push_back(entry.Name.length);
-    for (const char c : entry.Name.chars) bytes.push_back(static_cast<std::uint8_t>(c));
-    const auto score = static_cast<std::uint32_t>(entry.Score);
-    for (int shift = 0; shift < 32; shift += 8)
-      bytes.push_back(static_cast<std::uint8_t>(score >> shift));
+    const Bytes record = RecordBytes(
+        entry.Name.length, std::string_view(entry.Name.chars.data(), entry.Name.chars.size()),
+        entry.Score);
+    bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;
 }
 
-bool Sorted(const Table& table) {
+bool Sorted(const GameTable& table) {
   for (std::size_t rank = 2; rank <= 10; ++rank) {
     if (table[rank].Score > table[rank - 1].Score) return false;
   }
@@ -454,12 +455,12 @@ bool Sorted(const Table& table) {
 
 // A start table: none (the built-in one), a sorted one of any scores, or now and then one out of
 // order.
-std::optional<Table> StartTable(std::mt19937& random) {
+std::optional<GameTable> StartTable(std::mt19937& random) {
   std::uniform_int_distribution<int> kind(0, 9);
   const int choice = kind(random);
   if (choice < 3) return std::nullopt;
   std::uniform_int_distribution<std::int32_t> score(-50, 3000);
-  Table table{};
+  GameTable table{};
   for (std::size_t rank = 1; rank <= 10; ++rank) {
     table[rank].Name.Assign("Soak......");
     table[rank].Score = score(random);
@@ -490,11 +491,11 @@ TEST_P(SoakTest, RandomGamesKeepEveryInvariant) {
     files::Close(Game.HighScoreFile);  // the run before left it open, as the game does
     Game = GameState{};
     soak.StartRun(runs % 2 == 1);
-    const std::optional<Table> start = StartTable(random);
+    const std::optional<GameTable> start = StartTable(random);
     if (start) {
-      WriteFileBytes("QUINTAR.HIS", Encode(*start));
+      WriteFileBytes(kHighScoreFileName, FileOf(*start));
     } else {
-      std::remove("QUINTAR.HIS");
+      std::remove(kHighScoreFileName);
     }
     headless::OnKeyboardCall(&Soak::Hook);
     int code = -1;
@@ -514,7 +515,7 @@ TEST_P(SoakTest, RandomGamesKeepEveryInvariant) {
     if (!start || Sorted(*start)) {
       ASSERT_TRUE(Sorted(Game.HighScoreTable)) << "run " << runs;
     }
-    ASSERT_EQ(ReadFileBytes("QUINTAR.HIS"), Encode(Game.HighScoreTable)) << "run " << runs;
+    ASSERT_EQ(ReadFileBytes(kHighScoreFileName), FileOf(Game.HighScoreTable)) << "run " << runs;
   }
   Soak::current = nullptr;
   for (int level = 1; level <= 9; ++level) {

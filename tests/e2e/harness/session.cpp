@@ -56,7 +56,7 @@ Session::Session(const SessionOptions& options) {
     window_manager_home_ = std::make_unique<TempDirectory>();
     display_->StartWindowManager(window_manager_home_->Path().string());
   }
-  if (options.high_scores) WriteBytes(HighScorePath(), *options.high_scores);
+  if (options.high_scores) WriteFileBytes(HighScorePath(), *options.high_scores);
   Launch(options);
 }
 
@@ -211,7 +211,7 @@ std::optional<ProcessEnd> Session::LeaveAndExit() {
 }
 
 Table Session::FileTable() const {
-  const auto bytes = ReadBytes(HighScorePath());
+  const auto bytes = ReadFileBytes(HighScorePath());
   return bytes ? Decode(*bytes) : Table{};
 }
 

@@ -17,6 +17,7 @@
 #include "game_process.h"
 #include "high_score_file.h"
 #include "placement.h"
+#include "save_retry_prompt.h"
 #include "speaker_recorder.h"
 #include "x_display.h"
 
@@ -77,7 +78,6 @@ inline constexpr const char* kGreeting =
     "                     WHAT'S YOUR LEVEL ? (1-9) >";
 static_assert(std::string_view(kGreeting).ends_with(kLevelPromptLine));
 inline constexpr const char* kClosingPrompt = "  PRESS ENTER ";
-inline constexpr const char* kSaveRetryPrompt = "Could not save highscores!!   Try again (Y/N) >";
 
 // A fresh empty directory, removed with everything in it afterwards.
 class TempDirectory {

@@ -10,7 +10,7 @@ namespace e2e {
 namespace {
 
 std::vector<std::int16_t> Samples(const std::string& path) {
-  const Bytes bytes = ReadBytes(path).value_or(Bytes{});
+  const Bytes bytes = ReadFileBytes(path).value_or(Bytes{});
   std::vector<std::int16_t> samples(bytes.size() / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
