@@ -9,19 +9,26 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ostream>
+#include <vector>
 
+#include "case_name.h"
 #include "console_texts.h"
 #include "session.h"
+#include "speaker_recording.h"
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 enum class Way { kCtrlC, kTerminate, kHangUp, kCloseWindow };
 enum class Phase {
   kLevelPrompt,
   kPlay,
-  kJustEnded,  // ESC, then a quit while the game's last piece, its pauses or its jingle go on
+  kJustEnded,  // ESC, then a quit once the game's jingle sounds
   kNameEntry,
   kAnotherPrompt,
   kClosingPrompt,
@@ -32,7 +39,6 @@ struct ExitCase {
   const char* name;
   Way way;
   Phase phase;
-  friend void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 };
 
 void Quit(Session& session, Way way) {
@@ -52,7 +58,12 @@ void Quit(Session& session, Way way) {
   }
 }
 
-// Level 9, ESC at the first piece: 82 points, more than any entry of the low table.
+// What a game's first piece pays with the preview on: 110 less the step delay, less twice the
+// level. Either is more than any entry of the low table.
+constexpr std::int32_t kFirstPieceAtLevel1 = 110 - 90 - 2 * 1;
+constexpr std::int32_t kFirstPieceAtLevel9 = 110 - 10 - 2 * 9;
+
+// Level 9, ESC at the first piece: the game ends with what that piece paid.
 void PlayShortGame(Session& session) {
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
@@ -61,6 +72,15 @@ void PlayShortGame(Session& session) {
 bool WaitForNameEntry(Session& session) {
   return session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); })
       .has_value();
+}
+
+// The jingles the recording holds so far: the first of their two tones, which starts once the
+// game is over.
+std::size_t JinglesHeard(const Session& session) {
+  const std::vector<Tone> tones = TonesIn(session.AudioPath());
+  return static_cast<std::size_t>(std::count_if(tones.begin(), tones.end(), [](const Tone& tone) {
+    return std::abs(tone.hertz - 456) <= 456 * 0.03;
+  }));
 }
 
 class ExitTest : public ::testing::TestWithParam<ExitCase> {};
@@ -73,34 +93,45 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
   int expected_code = 0;
   bool summary = true;
   int games = 1;
-  // A game quit before its high-score check is entered with no name, at the score it ended with.
-  bool quit_game_entered = false;
+  long last_score = kFirstPieceAtLevel9;
 
   if (exit.phase == Phase::kLevelPrompt) {
     ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s));
     games = 0;
+    last_score = 0;
   } else {
     session.StartAtLevel('9');
     PlayShortGame(session);
     ASSERT_TRUE(WaitForNameEntry(session));
     session.Type("Ann\r");
-    if (exit.phase != Phase::kSaveRetry) expected = WithResult(expected, {"Ann.......", 82});
+    if (exit.phase != Phase::kSaveRetry) {
+      expected = WithResult(expected, {"Ann.......", kFirstPieceAtLevel9});
+    }
     ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
     switch (exit.phase) {
+      // A game quit before its high-score check is entered with no name, at the score it ended
+      // with.
       case Phase::kPlay:
-      case Phase::kJustEnded:
-        session.AnotherGame('9', true, true);
-        if (exit.phase == Phase::kPlay) {
-          ASSERT_TRUE(session.WaitForFallingPiece());
-        } else {
-          PlayShortGame(session);
-          // The lone ESC is known after 50 ms, read at the next poll, and the jingle ends some
-          // 400 ms later: a quit now finds the game anywhere from its last fall to its jingle.
-          session.Game().WaitUntil([] { return false; }, 200ms);
-        }
+        // At level 1 the first piece takes some 16 s to come down the well: the quit comes while
+        // it falls, before a second piece has paid.
+        session.AnotherGame('1', true, true);
+        ASSERT_TRUE(session.WaitForFallingPiece());
         games = 2;
-        quit_game_entered = true;
+        last_score = kFirstPieceAtLevel1;
+        expected = WithResult(expected, {"..........", kFirstPieceAtLevel1});
         break;
+      case Phase::kJustEnded: {
+        const std::size_t jingles = JinglesHeard(session);
+        session.AnotherGame('9', true, true);
+        PlayShortGame(session);
+        // The quit comes once the jingle sounds: the game is over. It finds the jingle going on,
+        // or on a slow machine the name entry just begun with nothing typed: either way no name.
+        ASSERT_TRUE(session.Game().WaitUntil([&] { return JinglesHeard(session) > jingles; }, 20s))
+            << Describe(TonesIn(session.AudioPath()));
+        games = 2;
+        expected = WithResult(expected, {"..........", kFirstPieceAtLevel9});
+        break;
+      }
       case Phase::kNameEntry:
         session.AnotherGame('9', true, true);
         PlayShortGame(session);
@@ -110,7 +141,7 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
             // The field is drawn again over the old one, so its underscores stay under the letters.
             [](const Frame& f) { return ShowsText(f, 230, 100, "Bo", 2, 230); }));
         // What was typed is the name; an equal score ranks below the earlier one.
-        expected = WithResult(expected, {"Bo........", 82});
+        expected = WithResult(expected, {"Bo........", kFirstPieceAtLevel9});
         games = 2;
         break;
       case Phase::kClosingPrompt:
@@ -141,14 +172,7 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
   if (summary) {
     EXPECT_EQ(text[thanks - 1], '\n') << "the summary starts on a line of its own:\n" << text;
     EXPECT_NE(text.find(kClosingPrompt), std::string::npos) << text;
-    // The summary agrees with itself and with the file.
-    const std::optional<long> last_score = LastScore(text);
-    ASSERT_TRUE(last_score.has_value()) << text;
-    if (quit_game_entered) {
-      EXPECT_GE(*last_score, 82) << "at least the first piece of the quit game";
-      expected = WithResult(expected, {"..........", static_cast<std::int32_t>(*last_score)});
-    }
-    EXPECT_NE(text.find(Summary(games, *last_score, expected)), std::string::npos) << text;
+    EXPECT_NE(text.find(Summary(games, last_score, expected)), std::string::npos) << text;
   }
   EXPECT_EQ(session.FileTable(), expected);
 }
@@ -179,8 +203,7 @@ std::vector<ExitCase> AllExits() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()), CaseName{});
 
 enum class GoneDuring { kPlay, kNameEntry };
 
@@ -194,31 +217,26 @@ class TerminalGoneTest : public ::testing::TestWithParam<GoneDuring> {};
 // written to it any more. The run ends as a quit, with every game saved, and no error.
 TEST_P(TerminalGoneTest, EndsTheRunAsAQuitWithExitCode0) {
   Session session(WithFile(Encode(LowTable())));
-  session.StartAtLevel('9');
+  // At level 1 the first piece takes some 16 s to come down the well: the terminal goes while it
+  // falls, before a second piece has paid.
+  session.StartAtLevel('1');
   ASSERT_TRUE(session.WaitForFallingPiece());
-  Table expected;
+  // The game in play ends where it stands and is entered without a name.
+  Table expected = WithResult(LowTable(), {"..........", kFirstPieceAtLevel1});
   if (GetParam() == GoneDuring::kNameEntry) {
     session.Type("\x1b");
     ASSERT_TRUE(WaitForNameEntry(session));
     session.Type("Bo");
     ASSERT_TRUE(
         session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 100, "Bo", 2, 230); }));
-    expected = WithResult(LowTable(), {"Bo........", 82});
+    expected = WithResult(LowTable(), {"Bo........", kFirstPieceAtLevel1});
   }
   session.Game().HangUp();
   const auto end = session.Game().WaitForExit(20s);
   ASSERT_TRUE(end.has_value()) << "still running after the hang-up";
   EXPECT_TRUE(end->exited) << "killed by signal " << end->code;
   EXPECT_EQ(end->code, 0);
-  const Table saved = session.FileTable();
-  if (GetParam() == GoneDuring::kPlay) {
-    // The game in play ends where it stands and is entered without a name.
-    ASSERT_EQ(saved.size(), 10u);
-    EXPECT_EQ(saved[0].name, "..........");
-    EXPECT_GE(saved[0].score, 82);
-    expected = WithResult(LowTable(), saved[0]);
-  }
-  EXPECT_EQ(saved, expected);
+  EXPECT_EQ(session.FileTable(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, TerminalGoneTest,

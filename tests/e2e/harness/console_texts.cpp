@@ -15,17 +15,4 @@ std::string Summary(int games, long last_score, const Table& table, std::string_
          "\n";
 }
 
-std::optional<long> LastScore(const std::string& text) {
-  const std::string before = "The last score was ";
-  const std::size_t at = text.find(before);
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t end = text.find(".\n", at);
-  if (end == std::string::npos) return std::nullopt;
-  try {
-    return std::stol(text.substr(at + before.size(), end - at - before.size()));
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace e2e
