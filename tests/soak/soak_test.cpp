@@ -18,7 +18,7 @@
 #include "fixture.h"
 #include "game/program.h"
 #include "game_state.h"
-#include "high_score_record.h"
+#include "high_score_file_model.h"
 #include "pictures.h"
 #include "placement.h"
 #include "platform/headless/headless.h"

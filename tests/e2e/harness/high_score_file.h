@@ -1,8 +1,8 @@
-// The high-score tables the tests of the real program start from and expect, on the record model
-// of high_score_record.h.
+// The high-score tables the tests of the real program start from and expect, in the file's model
+// (high_score_file_model.h).
 #pragma once
 
-#include "high_score_record.h"
+#include "high_score_file_model.h"
 
 namespace e2e {
 
