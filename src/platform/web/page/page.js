@@ -30,6 +30,7 @@
   const fromFile = location.protocol === 'file:';
   document.getElementById('advice').hidden = !fromFile;
   if (fromFile) status.textContent = 'The game cannot start from a file.';
+  const nameField = document.getElementById('name-field');
 
   // The game's clock: the page's, stopped while the page is hidden. Behind another tab no piece
   // falls, and a pause that was running goes on with what was left of it.
@@ -211,12 +212,28 @@
   const focus = QuintarPage.oneFocus({
     game,
     target: () => (screenShown ? canvas : terminal.textarea),
-    ownKeys: (element) => element === canvas || element === terminal.textarea,
+    ownKeys: (element) => element === canvas || element === terminal.textarea || element === nameField,
     pressKey: (event) => pressKey(event.key, event),
     onFullScreenChange: () => layout.fit(),
   });
   document.getElementById('full-screen').addEventListener('click', focus.toggleFullScreen);
 
+  const announcer = QuintarPage.announcer(document.getElementById('announcer'));
+  const touch = QuintarPage.touchControls({
+    game,
+    panels: document.querySelectorAll('.touch-panel'),
+    nameField,
+    pressKey: (key) => pressKey(key),
+    refocus: focus.refocus,
+  });
+  const moment = QuintarPage.watchMoment({
+    terminal,
+    onChange(now) {
+      touch.offer(now.keys);
+      if (now.question !== '') announcer.question(now.question);
+    },
+    onScore: (score) => announcer.score(score),
+  });
   again.addEventListener('click', function () { location.reload(); });
 
   // Hidden, the game stands still and the speaker is silent; shown again, both go on.
@@ -245,6 +262,7 @@
     screenShown = false;
     stage.hidden = true;
     game.dataset.showing = 'terminal';
+    moment.ended();
     status.textContent = message;
     again.hidden = false;
     again.focus();
@@ -259,6 +277,7 @@
       stage.hidden = !shown;
       game.dataset.showing = shown ? 'screen' : 'terminal';
       layout.fit();
+      moment.showScreen(shown);
       focus.refocus();
     },
     screenFailure() {
@@ -290,10 +309,15 @@
       waiting = {wakeUp: wakeUp, forKey: false, deadline: deadline};
       setPauseTimer();
       presentIfChanged();
+      moment.waiting(false);
     },
     waitForKey(wakeUp) {
       waiting = {wakeUp: wakeUp, forKey: true};
       presentIfChanged();
+      moment.waiting(true);
+      // The terminal's text is read out from the first question on, the greeting with it: its
+      // screen-reader mode, on from the start, would lengthen the speed measurement's turns.
+      if (!terminal.options.screenReaderMode) terminal.options.screenReaderMode = true;
     },
     giveWay(wakeUp) {
       waiting = {wakeUp: wakeUp, forKey: false};

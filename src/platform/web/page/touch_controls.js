@@ -1,0 +1,93 @@
+// Controls for a player without a keyboard: buttons for the keys the game reads at this moment
+// (the digits of a level, shift, turn, drop and ESC in play, yes and no, Enter) and a field that
+// brings up the phone's own keyboard for a name. Shown on a device with a touch screen.
+'use strict';
+
+window.QuintarPage = window.QuintarPage || {};
+
+(function () {
+  // A shift held down goes on shifting, as a held key repeats.
+  const kRepeatDelay = 300;
+  const kRepeatInterval = 90;
+
+  function hasTouch() {
+    return navigator.maxTouchPoints > 0 ||
+           (window.matchMedia && window.matchMedia('(any-pointer: coarse)').matches);
+  }
+
+  // `game`: the element whose data-keys attribute says which buttons show; `pressKey(key)`: one
+  // key, by the name a key-down event gives it; `refocus()`: the keys back to the game.
+  QuintarPage.touchControls = function ({game, panels, nameField, pressKey, refocus}) {
+    let repeat = 0;
+
+    function stopRepeat() {
+      clearTimeout(repeat);
+      repeat = 0;
+    }
+
+    function show(touch) {
+      game.classList.toggle('touch', touch);
+      for (const panel of panels) panel.hidden = !touch;
+    }
+    show(hasTouch());
+    // A touch screen that did not say so at the start shows itself at its first touch.
+    window.addEventListener('touchstart', function () { show(true); }, {passive: true, once: true});
+
+    for (const button of game.querySelectorAll('button[data-key]')) {
+      const key = button.dataset.key;
+      button.addEventListener('pointerdown', function (event) {
+        // The focus stays with the game and the phone's keyboard stays closed.
+        event.preventDefault();
+        stopRepeat();
+        pressKey(key);
+        if (button.dataset.repeat !== undefined) {
+          const again = function () {
+            pressKey(key);
+            repeat = setTimeout(again, kRepeatInterval);
+          };
+          repeat = setTimeout(again, kRepeatDelay);
+        }
+      });
+      for (const end of ['pointerup', 'pointercancel', 'pointerleave']) {
+        button.addEventListener(end, stopRepeat);
+      }
+      // A button pressed from the keyboard (Enter, Space) gives its key once.
+      button.addEventListener('click', function (event) {
+        if (event.detail === 0) pressKey(key);
+      });
+    }
+
+    // The phone's keyboard types into the field; each character goes on to the game as typed,
+    // and the field stays empty: the game's screen shows the name.
+    nameField.addEventListener('input', function (event) {
+      if (!event.isComposing && event.data) {
+        for (const character of event.data) pressKey(character);
+      }
+      if (!event.isComposing) nameField.value = '';
+    });
+    nameField.addEventListener('compositionend', function (event) {
+      for (const character of event.data ?? '') pressKey(character);
+      nameField.value = '';
+    });
+    nameField.addEventListener('keydown', function (event) {
+      // Characters come as input; Enter, Backspace and the other named keys come only here.
+      if (event.key.length > 1 && event.key !== 'Unidentified' && event.key !== 'Process' &&
+          !event.ctrlKey && !event.metaKey && !event.altKey) {
+        event.preventDefault();
+        pressKey(event.key);
+      }
+    });
+
+    return {
+      // The moment's keys, from the game's moment.
+      offer(keys) {
+        stopRepeat();
+        game.dataset.keys = keys;
+        if (keys !== 'name' && document.activeElement === nameField) {
+          nameField.blur();
+          refocus();
+        }
+      },
+    };
+  };
+})();

@@ -1,0 +1,161 @@
+// A touch-only player on a phone, in chromium's phone emulation with touch events: the controls
+// offer the keys the game reads at each moment (the digits at the level prompt, shift, turn, drop
+// and ESC in play, Y and N at the questions, a field for the phone's keyboard at the name, Enter
+// at the end), laid out below the game when the phone stands and beside it when it lies, and a
+// whole game is played from the level prompt to the summary with taps.
+import assert from 'node:assert/strict';
+import {test} from 'node:test';
+
+import {expectations, kLevelPrompt, servedBrowser, waitFor} from './browser.mjs';
+
+
+const served = servedBrowser();
+
+const kPortrait = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+const kLandscape = {...kPortrait, width: 844, height: 390, isLandscape: true};
+
+// The touch buttons that show now, by their key, with their boxes; and the canvas's box.
+function controls(game) {
+  return game.page.evaluate(() => {
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    const shown = [...document.querySelectorAll('#game button[data-key]')]
+        .filter((button) => button.getClientRects().length > 0)
+        .map((button) => ({key: button.dataset.key, ...box(button)}));
+    const field = document.getElementById('name-field');
+    return {
+      keys: shown.map((button) => button.key),
+      buttons: shown,
+      nameField: field.getClientRects().length > 0,
+      canvas: document.getElementById('stage').hidden ? null
+                                                      : box(document.getElementById('screen')),
+      scrolls: document.scrollingElement.scrollHeight > innerHeight ||
+               document.scrollingElement.scrollWidth > innerWidth,
+      window: {width: innerWidth, height: innerHeight},
+    };
+  });
+}
+
+async function waitForKeys(game, keys) {
+  let seen = null;
+  try {
+    return await waitFor(`the touch keys ${keys}`, async () => {
+      seen = await controls(game);
+      return JSON.stringify(seen.keys) === JSON.stringify(keys) ? seen : undefined;
+    });
+  } catch (error) {
+    error.message += `; shown: ${JSON.stringify(seen?.keys)}`;
+    throw error;
+  }
+}
+
+async function tap(game, key) {
+  await game.page.tap(`#game button[data-key="${key}"]`);
+}
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// Every button shown lies inside the window and off the screen, each big enough for a thumb.
+function assertReachable(seen, what) {
+  assert.equal(seen.scrolls, false, `${what}: nothing to scroll`);
+  for (const button of seen.buttons) {
+    assert.ok(button.left >= 0 && button.top >= 0 && button.right <= seen.window.width &&
+              button.bottom <= seen.window.height, `${what}: ${button.key} inside the window`);
+    assert.ok(button.width >= 44 && button.height >= 44, `${what}: ${button.key} large enough`);
+    if (seen.canvas !== null) {
+      assert.ok(!overlap(button, seen.canvas), `${what}: ${button.key} off the screen`);
+    }
+  }
+}
+
+const kDigits = ['1', '2', '3', '4', '5', '6', '7', '8', '9'];
+const kPlay = ['ArrowLeft', 'ArrowRight', 'ArrowUp', ' ', 'Escape'];
+
+// The page opened, its level tapped at the prompt: the game, its first falling piece and the
+// controls in play, each set of buttons checked within reach.
+async function tappedIntoPlay(options, level) {
+  const game = await served.open(options);
+  await game.waitForText(kLevelPrompt);
+  assertReachable(await waitForKeys(game, kDigits), 'the level prompt');
+  await tap(game, level);
+  const first = await game.waitForFallingPiece();
+  const play = await waitForKeys(game, kPlay);
+  assertReachable(play, 'in play');
+  return {game, first, play};
+}
+
+test('a whole game on a standing phone with taps: level, moves, drops, ESC, name, N, Enter',
+     async () => {
+  const low = expectations(['low-table']);
+  const {game, first, play} = await tappedIntoPlay({stored: low, viewport: kPortrait}, '9');
+  // Standing, the controls are below the screen, which is at least half the phone's width.
+  assert.ok(play.buttons.every((button) => button.top >= play.canvas.bottom));
+  assert.ok(play.canvas.width >= play.window.width / 2, `the screen ${play.canvas.width} wide`);
+
+  await tap(game, 'ArrowLeft');
+  await game.waitForScreen('the piece shifted left',
+                           (s) => s.piece !== null && s.piece.column === first.piece.column - 1);
+  await tap(game, ' ');
+  await game.waitForScreen('the first piece dropped', (s) => s.cells >= 10);
+  await tap(game, 'Escape');
+
+  await game.waitForPrompt('Your name?');
+  assert.deepEqual((await waitForKeys(game, ['Enter'])).nameField, true);
+  // The field brings up the phone's keyboard; what it types goes to the game, and the field stays
+  // empty.
+  await game.page.tap('#name-field');
+  await game.page.keyboard.type('Tap');
+  assert.equal(await game.page.$eval('#name-field', (field) => field.value), '');
+  await tap(game, 'Enter');
+
+  await game.waitForPrompt('ANOTHER (Y/N)');
+  assertReachable(await waitForKeys(game, ['y', 'n']), 'a question');
+  await tap(game, 'n');
+  const text = await game.waitForText('  PRESS ENTER \n');
+  assertReachable(await waitForKeys(game, ['Enter']), 'the closing prompt');
+  await tap(game, 'Enter');
+  await game.page.waitForSelector('#again:not([hidden])');
+  assert.deepEqual(await game.status(), {text: 'The game has ended.', again: true,
+                                         screenShown: false});
+  const saved = await game.storedFile();
+  const table = JSON.parse(expectations(['table'], saved).toString());
+  assert.equal(table[0].name, 'Tap.......');
+  assert.ok(text.endsWith(expectations(['summary', '1', String(table[0].score)], saved).toString()),
+            text.slice(-700));
+  assert.deepEqual((await controls(game)).keys, []);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('on a phone lying down the controls stand beside the screen and steer the piece', async () => {
+  const {game, first, play} = await tappedIntoPlay({stored: null, viewport: kLandscape}, '1');
+  const left = play.buttons.filter((button) => button.right <= play.canvas.left);
+  const right = play.buttons.filter((button) => button.left >= play.canvas.right);
+  assert.deepEqual(left.map((button) => button.key).sort(), ['ArrowLeft', 'ArrowRight']);
+  assert.deepEqual(right.map((button) => button.key).sort(), [' ', 'ArrowUp', 'Escape']);
+  assert.ok(play.canvas.height >= play.window.height / 2, `the screen ${play.canvas.height} high`);
+
+  await tap(game, 'ArrowRight');
+  await game.waitForScreen('the piece shifted right',
+                           (s) => s.piece !== null && s.piece.column === first.piece.column + 1);
+  // Kind 2 looks the same after any turn and is never turned.
+  if (first.piece.kind !== 2) {
+    await tap(game, 'ArrowUp');
+    await game.waitForScreen('the piece turned',
+                             (s) => s.piece !== null && s.piece.state !== first.piece.state);
+  }
+  await tap(game, 'Escape');
+  await game.waitForPrompt('ANOTHER (Y/N)');
+  await tap(game, 'y');
+  await game.waitForPrompt('LEVEL (1-9)');
+  assertReachable(await waitForKeys(game, kDigits), 'the level question');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('a desktop without a touch screen shows no touch controls', async () => {
+  const game = await served.open();
+  await game.waitForText(kLevelPrompt);
+  const seen = await controls(game);
+  assert.deepEqual([seen.keys, seen.nameField], [[], false]);
+  await game.close();
+});
