@@ -1,9 +1,10 @@
-// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP and the window's close button, at
-// the console prompts, during play, just after a game, during name entry and at the prompts
-// between and after games, and a terminal that goes away. A quit ends the run as leaving does: a
-// game in the middle ends as ESC would have ended it and counts, the table is saved with every
-// game's entry, the summary (on a line of its own) agrees with the file, the exit code is 0
-// without waiting for Enter, and the terminal is in its own mode again. Ctrl+Z suspends the game
+// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP, the window's close button and the
+// X server dropping the game's connection or ending, at the console prompts, during play, just
+// after a game, during name entry and at the prompts between and after games, and a terminal
+// that goes away. A quit ends the run as leaving does: a game in the middle ends as ESC would
+// have ended it and counts, the table is saved with every game's entry, the summary (on a line
+// of its own) agrees with the file, the exit code is 0 without waiting for Enter, and the
+// terminal is in its own mode again. Ctrl+Z suspends the game
 // with the terminal given back and `fg` resumes it in raw mode; where no shell could resume it,
 // the game goes on.
 #include <signal.h>
@@ -24,7 +25,14 @@ namespace {
 
 using test_cases::PrintTo;
 
-enum class Way { kCtrlC, kTerminate, kHangUp, kCloseWindow };
+enum class Way {
+  kCtrlC,
+  kTerminate,
+  kHangUp,
+  kCloseWindow,
+  kKillWindow,  // the X server drops the game's connection, as xkill does
+  kEndXServer
+};
 enum class Phase {
   kLevelPrompt,
   kPlay,
@@ -54,6 +62,12 @@ void Quit(Session& session, Way way) {
       break;
     case Way::kCloseWindow:
       session.X().RequestClose(session.Window());
+      break;
+    case Way::kKillWindow:
+      ASSERT_TRUE(session.X().KillClientOf(session.Window()));
+      break;
+    case Way::kEndXServer:
+      session.X().EndServer();
       break;
   }
 }
@@ -178,10 +192,10 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
 }
 
 std::vector<ExitCase> AllExits() {
-  const std::pair<const char*, Way> ways[] = {{"CtrlC", Way::kCtrlC},
-                                              {"Sigterm", Way::kTerminate},
-                                              {"Sighup", Way::kHangUp},
-                                              {"WindowClose", Way::kCloseWindow}};
+  const std::pair<const char*, Way> ways[] = {
+      {"CtrlC", Way::kCtrlC},           {"Sigterm", Way::kTerminate},
+      {"Sighup", Way::kHangUp},         {"WindowClose", Way::kCloseWindow},
+      {"WindowKill", Way::kKillWindow}, {"XServerEnd", Way::kEndXServer}};
   const std::pair<const char*, Phase> phases[] = {
       {"AtLevelPrompt", Phase::kLevelPrompt},       {"DuringPlay", Phase::kPlay},
       {"JustAfterTheGameEnded", Phase::kJustEnded}, {"DuringNameEntry", Phase::kNameEntry},
@@ -194,7 +208,10 @@ std::vector<ExitCase> AllExits() {
       // The window is open only between the level prompt and the end of the last game.
       const bool window_open = phase == Phase::kPlay || phase == Phase::kJustEnded ||
                                phase == Phase::kNameEntry || phase == Phase::kAnotherPrompt;
-      if (way == Way::kCloseWindow && !window_open) continue;
+      const bool through_x = way == Way::kCloseWindow || way == Way::kKillWindow;
+      if (through_x && !window_open) continue;
+      // The server ending while the game plays, the worst moment to lose the picture.
+      if (way == Way::kEndXServer && phase != Phase::kPlay) continue;
       names.push_back(std::string(way_name) + phase_name);
       cases.push_back({nullptr, way, phase});
     }

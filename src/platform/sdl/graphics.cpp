@@ -8,6 +8,7 @@
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/session_hint.h"
 #include "platform/sdl/video_drivers.h"
+#include "platform/sdl/x11_connection_loss.h"
 #include "platform/system/key_sources.h"
 
 namespace {
@@ -17,7 +18,9 @@ int StartVideo() {
   // SDL_VIDEODRIVER, when set, still decides.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, sdl::VisibleVideoDrivers().c_str());
   sdl::QuietStderr quiet;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+  sdl::QuitWhenX11ConnectionIsLost();
+  return 0;
 }
 
 screen_device::Outcome Ask(sdl::Request request) {

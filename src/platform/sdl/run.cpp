@@ -12,6 +12,7 @@
 #include "platform/sdl/main_thread.h"
 #include "platform/sdl/renderer_probe.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x11_connection_loss.h"
 #include "platform/term/standard_streams.h"
 #include "platform/term/terminal.h"
 
@@ -73,7 +74,9 @@ int Run(GameEntry game) {
   game_thread.join();
 
   sdl::StopAudio();
-  SDL_Quit();
+  // Without the X server SDL's video would wait for its answers for ever; the process ends now
+  // anyway.
+  if (!sdl::X11ConnectionLost()) SDL_Quit();
   terminal::Stop();
   // An exception that escaped the game ends the program as it would have, but only once the
   // terminal is itself again.

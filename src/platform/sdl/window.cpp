@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/sdl/renderer.h"
+#include "platform/sdl/x11_connection_loss.h"
 #include "platform/sdl/x11_events.h"
 #include "platform/sdl/x11_full_screen.h"
 #include "platform/shared/letterbox.h"
@@ -32,6 +33,7 @@ int Window::Open() {
                              screen::kWidth * scale, screen::kHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return -1;
+  QuitWhenX11ConnectionIsLost(window_);
   // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
   // not it may spin; the frame loop paces the presents itself.
   renderer_ = CreateRenderer(window_);
@@ -54,6 +56,14 @@ int Window::Open() {
 }
 
 void Window::Close() {
+  // The window went with the X server's connection: destroying it would wait for the server's
+  // answer for ever.
+  if (X11ConnectionLost()) {
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    return;
+  }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);

@@ -2,6 +2,8 @@
 
 #include <SDL_syswm.h>
 
+#include "platform/sdl/x11_connection_loss.h"
+
 namespace sdl {
 namespace {
 
@@ -17,11 +19,14 @@ Display* X11DisplayOf(SDL_Window* window) {
 }  // namespace
 
 int X11EventDescriptor(SDL_Window* window) {
+  // A lost connection's descriptor would wake every poll at once.
+  if (X11ConnectionLost()) return -1;
   Display* display = X11DisplayOf(window);
   return display != nullptr ? ConnectionNumber(display) : -1;
 }
 
 bool X11EventsQueued(SDL_Window* window) {
+  if (X11ConnectionLost()) return false;
   Display* display = X11DisplayOf(window);
   return display != nullptr && XEventsQueued(display, QueuedAfterFlush) > 0;
 }

@@ -270,4 +270,16 @@ void XDisplay::RequestClose(unsigned long window) {
   XFlush(display);
 }
 
+bool XDisplay::KillClientOf(unsigned long window) {
+  return Run({"xdotool", "windowkill", std::to_string(window)}, name_) == 0;
+}
+
+void XDisplay::EndServer() {
+  // Our own connection first: losing it would end this test program.
+  End(window_manager_);
+  if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
+  display_ = nullptr;
+  End(server_);
+}
+
 }  // namespace e2e

@@ -1,0 +1,48 @@
+#include "platform/sdl/x11_connection_loss.h"
+
+#include <SDL_syswm.h>
+
+#include <atomic>
+#include <string_view>
+
+#include "platform/quit.h"
+
+namespace sdl {
+namespace {
+
+std::atomic<bool> lost{false};
+
+// Called by Xlib once its last call has failed; Xlib leaves the display unusable and every later
+// call on it returns at once, so the main thread carries on to the game's end.
+void ConnectionLost(Display*, void*) {
+  lost = true;
+  quit::Request();
+}
+
+// Xlib's default prints its own message into the game's terminal; the loss is a quit and says
+// nothing. Returning hands over to the display's exit handler.
+int QuietIOError(Display* display) {
+  XSetIOErrorExitHandler(display, ConnectionLost, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+void QuitWhenX11ConnectionIsLost() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") return;
+  XSetIOErrorHandler(QuietIOError);
+}
+
+void QuitWhenX11ConnectionIsLost(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  XSetIOErrorExitHandler(info.info.x11.display, ConnectionLost, nullptr);
+}
+
+bool X11ConnectionLost() {
+  return lost;
+}
+
+}  // namespace sdl
