@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -89,10 +90,20 @@ int Run(const std::vector<std::string>& arguments, const std::string& display) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A server that takes SIGTERM while it is still starting up may never act on it: after a grace
+// period it is killed, so that a test's end cannot wait on it for minutes.
 void End(pid_t& process) {
   if (process <= 0) return;
   ::kill(process, SIGTERM);
-  ::waitpid(process, nullptr, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (::waitpid(process, nullptr, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(process, SIGKILL);
+      ::waitpid(process, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   process = -1;
 }
 
