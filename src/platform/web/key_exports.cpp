@@ -38,12 +38,16 @@ EMSCRIPTEN_KEEPALIVE void quintar_terminal_timeout() {
   Deliver(TheDecoder().Timeout());
 }
 
-// A key pressed on the canvas: 1 when it is one of the game's keys, 2 when it switches the full
-// screen, 0 when the page may use it.
+// 1 when a key-down, wherever on the page, switches the full screen.
+EMSCRIPTEN_KEEPALIVE int quintar_key_toggles_full_screen(const char* key, int alt, int ctrl,
+                                                         int meta) {
+  return page_keys::TogglesFullScreen(key, {alt != 0, ctrl != 0, meta != 0}) ? 1 : 0;
+}
+
+// A key pressed on the canvas: 1 when it is one of the game's keys, 0 when the page may use it.
 EMSCRIPTEN_KEEPALIVE int quintar_canvas_key(const char* key, std::uint32_t character, int alt,
                                             int ctrl, int meta) {
   const page_keys::Modifiers modifiers{alt != 0, ctrl != 0, meta != 0};
-  if (page_keys::TogglesFullScreen(key, modifiers)) return 2;
   const auto translated =
       page_keys::KeyFromKeyDown(key, static_cast<char32_t>(character), modifiers);
   if (!translated) return 0;

@@ -13,11 +13,7 @@ window.QuintarPage = window.QuintarPage || {};
     if (/^F([1-9]|1[0-9]|2[0-4])$/.test(event.key)) return true;
     // AltGr types characters on many keyboards, and the browser reports it as Ctrl+Alt.
     if (event.getModifierState && event.getModifierState('AltGraph')) return false;
-    return event.ctrlKey || event.metaKey || (event.altKey && event.key !== 'Enter');
-  }
-
-  function togglesFullScreen(event) {
-    return event.key === 'Enter' && event.altKey && !event.ctrlKey && !event.metaKey;
+    return event.ctrlKey || event.metaKey || event.altKey;
   }
 
   // Elements that take clicks and keys of their own.
@@ -26,8 +22,10 @@ window.QuintarPage = window.QuintarPage || {};
   }
 
   // `game`: the element that goes full screen; `target()`: the element that should have the keys
-  // now; `pressKey(event)`: gives a key-down to the game, true when the game took it.
-  QuintarPage.oneFocus = function ({game, target, ownKeys, pressKey, onFullScreenChange}) {
+  // now; `pressKey(event)`: gives a key-down to the game, true when the game took it;
+  // `togglesFullScreen(event)`: true for the key that switches the full screen.
+  QuintarPage.oneFocus = function ({game, target, ownKeys, pressKey, togglesFullScreen,
+                                    onFullScreenChange}) {
     function refocus() {
       const element = target();
       if (element && document.activeElement !== element) element.focus({preventScroll: true});

@@ -190,20 +190,30 @@
     keyArrived();
   });
 
-  // A key by the name a key-down event gives it, as the window's keys go to the game; true when
-  // it is one of the game's keys.
-  let keyName = 0;  // a buffer in the game's memory for the name of a pressed key
-  function pressKey(key, modifiers = {}) {
-    if (!Module._quintar_canvas_key || ended) return false;
+  // A key's name, as a key-down event gives it, in the game's memory for its key rules.
+  let keyName = 0;
+  function named(key) {
     if (keyName === 0) keyName = Module._malloc(64);
     Module.stringToUTF8(key, keyName, 64);
+    return keyName;
+  }
+
+  // A key by its name, as the window's keys go to the game; true when it is one of the game's.
+  function pressKey(key, modifiers = {}) {
+    if (!Module._quintar_canvas_key || ended) return false;
     const characters = Array.from(key);
     const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
-    const taken = Module._quintar_canvas_key(keyName, character, modifiers.altKey ? 1 : 0,
+    const taken = Module._quintar_canvas_key(named(key), character, modifiers.altKey ? 1 : 0,
                                              modifiers.ctrlKey ? 1 : 0, modifiers.metaKey ? 1 : 0);
     if (taken !== 1) return false;
     keyArrived();
     return true;
+  }
+
+  function togglesFullScreen(event) {
+    return Module._quintar_key_toggles_full_screen !== undefined &&
+           Module._quintar_key_toggles_full_screen(named(event.key), event.altKey ? 1 : 0,
+                                                   event.ctrlKey ? 1 : 0, event.metaKey ? 1 : 0) === 1;
   }
   canvas.addEventListener('keydown', function (event) {
     if (pressKey(event.key, event)) event.preventDefault();
@@ -214,6 +224,7 @@
     target: () => (screenShown ? canvas : terminal.textarea),
     ownKeys: (element) => element === canvas || element === terminal.textarea || element === nameField,
     pressKey: (event) => pressKey(event.key, event),
+    togglesFullScreen,
     onFullScreenChange: () => layout.fit(),
   });
   document.getElementById('full-screen').addEventListener('click', focus.toggleFullScreen);
