@@ -1,5 +1,7 @@
 // Console text on its way to the terminal: any code page 437 bytes become valid UTF-8 without a
-// single control character, and every character maps back to the byte it came from.
+// single control character, and every character maps back to the byte it came from. Typed text
+// on its way in: any bytes give printable codes only, and the console's own UTF-8 gives back its
+// printable bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -49,6 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       Check(!back.has_value() || *back >= 0x20);
     }
+  }
+  // Byte 0 shows as a blank and so is typed back as one; the other control bytes' pictures are
+  // typed back as nothing.
+  std::string printable;
+  for (const char c : text) {
+    if (c == 0) printable += ' ';
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) printable += c;
+  }
+  Check(cp437::FromUtf8Text(cp437::ToUtf8(text)) == printable);
+  for (const char code : cp437::FromUtf8Text(text)) {
+    Check(static_cast<unsigned char>(code) >= 0x20 && code != 0x7F);
   }
   return 0;
 }

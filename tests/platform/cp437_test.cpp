@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
+
 namespace {
+
+using test_cases::PrintTo;
 
 // A plain decoder, independent of the one under test, for reading back what ToUtf8 wrote.
 std::vector<char32_t> CodePoints(const std::string& utf8) {
@@ -106,5 +110,36 @@ TEST(Cp437, CharactersOutsideTheCodePageHaveNoCode) {
     EXPECT_EQ(cp437::FromCodePoint(cp), std::nullopt) << static_cast<std::uint32_t>(cp);
   }
 }
+
+// A window's text input, as SDL hands it over.
+struct TextCase {
+  const char* name;
+  std::string utf8;
+  std::string cp437;
+};
+
+class TypedTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TypedTextTest, GivesCodePage437Codes) {
+  EXPECT_EQ(cp437::FromUtf8Text(GetParam().utf8), GetParam().cp437);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowText, TypedTextTest,
+    testing::Values(TextCase{"Letters", "aZ", "aZ"}, TextCase{"DigitsAndBlank", "7 8", "7 8"},
+                    TextCase{"NameLetters", "\u00E4\u00E5\u00F6\u00C4\u00C5\u00D6",
+                             "\x84\x86\x94\x8E\x8F\x99"},
+                    TextCase{"SeveralCharactersAtOnce", "n\u00E4", "n\x84"},
+                    TextCase{"OutsideCodePage437IsLeftOut", "a\u20ACb", "ab"},
+                    TextCase{"FourByteCharacterIsLeftOut", "\U0001F600x", "x"},
+                    TextCase{"TruncatedSequenceIsLeftOut", "a\xC3", "a"},
+                    TextCase{"BrokenSequenceKeepsTheNextCharacter", "\xC3z", "z"},
+                    TextCase{"StrayByteIsLeftOut",
+                             "\xFF"
+                             "q",
+                             "q"},
+                    TextCase{"ControlCharactersAreKeysNotText", "a\r\x1B\tb", "ab"},
+                    TextCase{"Empty", "", ""}),
+    CaseName{});
 
 }  // namespace

@@ -98,34 +98,4 @@ TEST(FullScreenToggle, IsAltWithEitherEnter) {
   EXPECT_FALSE(sdl::TogglesFullScreen(KeyDown(SDL_SCANCODE_A, KMOD_LALT)));
 }
 
-struct TextCase {
-  const char* name;
-  std::string utf8;
-  std::string cp437;
-};
-
-class TextInputTest : public testing::TestWithParam<TextCase> {};
-
-TEST_P(TextInputTest, GivesCodePage437Codes) {
-  EXPECT_EQ(sdl::TextToCp437(GetParam().utf8), GetParam().cp437);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WindowKeys, TextInputTest,
-    testing::Values(TextCase{"Letters", "aZ", "aZ"}, TextCase{"DigitsAndBlank", "7 8", "7 8"},
-                    TextCase{"NameLetters", "\u00E4\u00E5\u00F6\u00C4\u00C5\u00D6",
-                             "\x84\x86\x94\x8E\x8F\x99"},
-                    TextCase{"SeveralCharactersAtOnce", "n\u00E4", "n\x84"},
-                    TextCase{"OutsideCodePage437IsLeftOut", "a\u20ACb", "ab"},
-                    TextCase{"FourByteCharacterIsLeftOut", "\U0001F600x", "x"},
-                    TextCase{"TruncatedSequenceIsLeftOut", "a\xC3", "a"},
-                    TextCase{"BrokenSequenceKeepsTheNextCharacter", "\xC3z", "z"},
-                    TextCase{"StrayByteIsLeftOut",
-                             "\xFF"
-                             "q",
-                             "q"},
-                    TextCase{"ControlCharactersAreKeysNotText", "a\r\x1B\tb", "ab"},
-                    TextCase{"Empty", "", ""}),
-    CaseName{});
-
 }  // namespace

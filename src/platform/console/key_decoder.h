@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/shared/cp437.h"
 #include "platform/shared/key_buffer.h"
+#include "platform/shared/utf8_reader.h"
 
 namespace term {
 
@@ -72,6 +73,7 @@ class KeyDecoder {
     Keys keys;
     if (state_ == State::kEscape) keys.Add(key_buffer::Key::Plain(keyboard::kEscape));
     state_ = State::kGround;
+    utf8_ = Utf8Reader{};
     return keys;
   }
 
@@ -82,7 +84,7 @@ class KeyDecoder {
 
   void Ground(std::uint8_t byte, bool after_cr, Keys& keys) {
     if (byte >= 0x80) {
-      StartUtf8(byte);
+      Utf8(byte, after_cr, keys);
       return;
     }
     switch (byte) {
@@ -274,40 +276,26 @@ class KeyDecoder {
     if (scan_code != 0) keys.Add(key_buffer::Key::Extended(scan_code));
   }
 
-  void StartUtf8(std::uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      BeginUtf8(lead & 0x1Fu, 1, 0x80);
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      BeginUtf8(lead & 0x0Fu, 2, 0x800);
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      BeginUtf8(lead & 0x07u, 3, 0x10000);
-    }
-    // Anything else cannot start a character and is dropped.
-  }
-
-  void BeginUtf8(char32_t bits, int continuations, char32_t smallest) {
-    state_ = State::kUtf8;
-    code_point_ = bits;
-    continuations_ = continuations;
-    smallest_ = smallest;
-  }
-
   void Utf8(std::uint8_t byte, bool after_cr, Keys& keys) {
-    if ((byte & 0xC0) != 0x80) {
-      // The character broke off: drop it, and read this byte afresh.
-      state_ = State::kGround;
-      Ground(byte, after_cr, keys);
-      return;
+    switch (utf8_.Feed(byte)) {
+      case Utf8Reader::Step::kMore:
+        state_ = State::kUtf8;
+        return;
+      case Utf8Reader::Step::kBrokeOff:
+        // The character broke off: drop it, and read this byte afresh.
+        state_ = State::kGround;
+        Ground(byte, after_cr, keys);
+        return;
+      case Utf8Reader::Step::kDropped:
+        state_ = State::kGround;
+        return;
+      case Utf8Reader::Step::kCharacter:
+        state_ = State::kGround;
+        // Characters outside code page 437 have no key and are dropped.
+        if (const auto code = cp437::FromCodePoint(utf8_.CodePoint()))
+          keys.Add(key_buffer::Key::Plain(*code));
+        return;
     }
-    code_point_ = (code_point_ << 6) | (byte & 0x3Fu);
-    if (--continuations_ > 0) return;
-    state_ = State::kGround;
-    const bool well_formed = code_point_ >= smallest_ && code_point_ <= 0x10FFFF &&
-                             !(code_point_ >= 0xD800 && code_point_ <= 0xDFFF);
-    if (!well_formed) return;
-    // Characters outside code page 437 have no key and are dropped.
-    if (const auto code = cp437::FromCodePoint(code_point_))
-      keys.Add(key_buffer::Key::Plain(*code));
   }
 
   State state_ = State::kGround;
@@ -318,9 +306,7 @@ class KeyDecoder {
   bool parameter_bytes_ = false;
   bool foreign_ = false;
 
-  char32_t code_point_ = 0;
-  int continuations_ = 0;
-  char32_t smallest_ = 0;
+  Utf8Reader utf8_;
 };
 
 }  // namespace term

@@ -4,6 +4,7 @@
 
 #include "platform/quit.h"
 #include "platform/sdl/window_keys.h"
+#include "platform/shared/cp437.h"
 #include "platform/shared/key_buffer.h"
 
 namespace sdl {
@@ -35,7 +36,7 @@ void HandleEvent(const SDL_Event& event, Window& window) {
       HandleKeyDown(event.key, window);
       break;
     case SDL_TEXTINPUT:
-      for (const char code : TextToCp437(std::string_view(event.text.text))) {
+      for (const char code : cp437::FromUtf8Text(std::string_view(event.text.text))) {
         key_buffer::PushKey(static_cast<std::uint8_t>(code));
       }
       break;

@@ -8,10 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
-#include "platform/console/key_decoder.h"
 #include "platform/interactive/named_keys.h"
 #include "platform/keyboard.h"
 #include "platform/shared/key_buffer.h"
@@ -65,22 +62,6 @@ inline std::optional<key_buffer::Key> KeyFromKeyDown(const SDL_KeyboardEvent& ke
     return named_keys::EditingKey(window_keys::kKeypadEditingKeys, scancode);
   }
   return std::nullopt;
-}
-
-// The code page 437 codes of a text input's UTF-8 characters; characters outside code page 437,
-// malformed bytes and control characters (those are keys, not text) are left out.
-inline std::string TextToCp437(std::string_view utf8) {
-  // The terminal's decoder reads UTF-8 the same way; text holds no escape sequences for it.
-  term::KeyDecoder decoder;
-  std::string codes;
-  for (const char c : utf8) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    for (const key_buffer::Key& key : decoder.Feed(byte)) {
-      if (!key.extended) codes.push_back(static_cast<char>(key.code));
-    }
-  }
-  return codes;
 }
 
 }  // namespace sdl

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/shared/utf8_reader.h"
+
 namespace cp437 {
 namespace {
 
@@ -90,6 +92,21 @@ std::optional<std::uint8_t> FromCodePoint(char32_t code_point) {
     if (b != 127 && kTable[b] == code_point) return static_cast<std::uint8_t>(b);
   }
   return std::nullopt;
+}
+
+std::string FromUtf8Text(std::string_view utf8) {
+  Utf8Reader reader;
+  std::string codes;
+  for (const char c : utf8) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) continue;
+    Utf8Reader::Step step = reader.Feed(byte);
+    if (step == Utf8Reader::Step::kBrokeOff) step = reader.Feed(byte);
+    if (step != Utf8Reader::Step::kCharacter) continue;
+    if (const auto code = FromCodePoint(reader.CodePoint()))
+      codes.push_back(static_cast<char>(*code));
+  }
+  return codes;
 }
 
 }  // namespace cp437

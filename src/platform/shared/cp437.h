@@ -18,4 +18,8 @@ std::string WithControlPictures(std::string_view utf8);
 // pictures of the control bytes give none: typed text never becomes a control key.
 std::optional<std::uint8_t> FromCodePoint(char32_t code_point);
 
+// The codes of typed UTF-8 text: control characters (those are keys, not text), characters
+// outside code page 437 and malformed bytes are left out.
+std::string FromUtf8Text(std::string_view utf8);
+
 }  // namespace cp437
