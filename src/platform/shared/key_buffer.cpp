@@ -4,8 +4,6 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/quit.h"
-
 namespace key_buffer {
 namespace {
 
@@ -19,6 +17,7 @@ struct Buffer {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Waiting> keys;
+  bool waits_ended = false;
 };
 
 Buffer& TheBuffer() {
@@ -74,16 +73,24 @@ std::optional<std::uint8_t> TryPop() {
 std::optional<std::uint8_t> WaitPop() {
   Buffer& b = TheBuffer();
   std::unique_lock lock(b.mutex);
-  b.changed.wait(lock, [&] { return !b.keys.empty() || quit::Requested(); });
+  b.changed.wait(lock, [&] { return !b.keys.empty() || b.waits_ended; });
   if (b.keys.empty()) return std::nullopt;
   return PopLocked(b);
 }
 
-void WakeWaiters() {
+void EndWaits() {
   Buffer& b = TheBuffer();
-  // Taking the lock orders the wake-up after a waiter's look at the quit flag.
-  { std::lock_guard lock(b.mutex); }
+  {
+    std::lock_guard lock(b.mutex);
+    b.waits_ended = true;
+  }
   b.changed.notify_all();
+}
+
+void AllowWaits() {
+  Buffer& b = TheBuffer();
+  std::lock_guard lock(b.mutex);
+  b.waits_ended = false;
 }
 
 void Discard() {

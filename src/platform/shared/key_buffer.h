@@ -30,10 +30,12 @@ void PushExtended(std::uint8_t scan_code);
 bool Empty();
 // The next byte, if any.
 std::optional<std::uint8_t> TryPop();
-// Waits until a byte is waiting or a quit is requested; returns the byte if one is waiting.
+// Waits until a byte is waiting or waits have ended; returns the byte if one is waiting.
 std::optional<std::uint8_t> WaitPop();
-// Wakes every WaitPop, so that it can look at the quit flag again.
-void WakeWaiters();
+// From now on every WaitPop returns at once, the waiting ones too: the run is quitting.
+void EndWaits();
+// WaitPop waits again (a fresh start for tests).
+void AllowWaits();
 void Discard();
 
 }  // namespace key_buffer

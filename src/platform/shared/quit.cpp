@@ -26,7 +26,7 @@ Sleepers& TheSleepers() {
 
 void Request() {
   requested.store(true, std::memory_order_release);
-  key_buffer::WakeWaiters();
+  key_buffer::EndWaits();
   Sleepers& s = TheSleepers();
   // Taking the lock orders the request after a sleeper's last look at the flag.
   { std::lock_guard lock(s.mutex); }
@@ -49,6 +49,7 @@ bool SleepUntil(std::chrono::steady_clock::time_point deadline) {
 
 void Reset() {
   requested.store(false, std::memory_order_release);
+  key_buffer::AllowWaits();
 }
 
 }  // namespace quit
