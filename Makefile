@@ -67,12 +67,24 @@ test-suites: test-deps format-check node_modules/.test-packages web package
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 20
 
+# The last commit before the window's loop and the speaker slept while idle.
+BEFORE_IDLE_SLEEP := a62ee45
+
 bench: bench-deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	./build/bench/bench/quintar_bench
 	# The same pauses and play with pauses that spin, as they once did, for comparison.
 	./build/bench/bench/quintar_bench_busy_loop
+	# Each phase of a run from outside, beside the game as it was before its window and its
+	# speaker slept while idle (built once from that commit, in build/bench-before).
+	test -x build/bench-before/build/quintar || { \
+	  rm -rf build/bench-before && mkdir -p build/bench-before/source && \
+	  git archive $(BEFORE_IDLE_SLEEP) | tar -x -C build/bench-before/source && \
+	  cmake -S build/bench-before/source -B build/bench-before/build -DCMAKE_BUILD_TYPE=Release \
+	    -DQUINTAR_TESTS=OFF >/dev/null && \
+	  cmake --build build/bench-before/build -j $(JOBS) --target quintar; }
+	./build/bench/bench/quintar_phase_bench "before=build/bench-before/build/quintar"
 
 # The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs.
 bench-web: test-deps node_modules/.test-packages web

@@ -2,8 +2,8 @@
 # Installs the Debian packages that building the game needs; each other target adds what it needs
 # beyond that: "package" what dpkg-buildpackage needs to make the Debian packages,
 # "package-check" what runs the package's own tests installed, "web" the browser build's
-# toolchain, "bench" the benchmark library, "fuzz" the fuzzers' compiler, and "test" everything
-# the tests need, the browser its tests drive among it.
+# toolchain, "bench" the benchmark library and the window tests' X server, "fuzz" the fuzzers'
+# compiler, and "test" everything the tests need, the browser its tests drive among it.
 # Only missing packages are installed; the package lists are refreshed once, before the first install.
 set -euo pipefail
 
@@ -14,7 +14,8 @@ build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev
 package_packages=(build-essential dpkg-dev debhelper)
 # debian/tests run by autopkgtest against the installed package.
 package_check_packages=(autopkgtest)
-bench_packages=(libbenchmark-dev)
+# The phases' benchmark runs the game as the window tests do: their harness, X server and keys.
+bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool)
 # libFuzzer comes with clang's run-time libraries (libclang-rt-dev: those of Debian's clang).
 fuzz_packages=(clang libclang-rt-dev)
 # The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
