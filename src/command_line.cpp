@@ -1,6 +1,7 @@
 #include "command_line.h"
 
-#include <algorithm>
+#include <charconv>
+#include <optional>
 #include <string>
 
 namespace command_line {
@@ -8,9 +9,14 @@ namespace {
 
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
+constexpr std::string_view kRecord = "--record";
+constexpr std::string_view kReplay = "--replay";
+constexpr std::string_view kVerify = "--verify";
 
 // The first line of the help, and the hint after a refused argument.
-constexpr std::string_view kSynopsis = "Usage: quintar [--help | --version]\n";
+constexpr std::string_view kSynopsis =
+    "Usage: quintar [--help | --version | --record FILE | --replay FILE [N] |\n"
+    "                --verify FILE]\n";
 
 constexpr std::string_view kAbout =
     "\n"
@@ -35,7 +41,37 @@ constexpr std::string_view kAbout =
     "\n"
     "Options:\n"
     "  --help                 show this help and leave\n"
-    "  --version              show the version and leave\n";
+    "  --version              show the version and leave\n"
+    "  --record FILE          play as usual and keep every game in the record FILE\n"
+    "  --replay FILE [N]      watch game N (the first by default) of a record; ESC\n"
+    "                         ends it, and no score is kept\n"
+    "  --verify FILE          check every game of a record at once: exit 0 when all\n"
+    "                         reach their recorded results, 1 when one does not, 2\n"
+    "                         when the file cannot be read\n";
+
+bool IsOption(std::string_view argument) {
+  return argument == kHelp || argument == kVersion || argument == kRecord ||
+         argument == kReplay || argument == kVerify;
+}
+
+int Refuse(std::ostream& err, const std::string& what) {
+  err << "quintar: " << what << "\n" << kSynopsis;
+  return kRefused;
+}
+
+int Reply(std::string_view answer, std::ostream& out, std::ostream& err) {
+  out << answer;
+  if (out.flush()) return 0;
+  err << "quintar: the answer could not be written\n";
+  return 1;
+}
+
+std::optional<std::size_t> GameNumber(std::string_view text) {
+  std::size_t number = 0;
+  const auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (fault != std::errc{} || end != text.data() + text.size() || number == 0) return std::nullopt;
+  return number;
+}
 
 }  // namespace
 
@@ -43,24 +79,33 @@ std::string Usage() {
   return std::string(kSynopsis) + std::string(kAbout);
 }
 
-std::optional<int> Answer(std::span<const char* const> arguments, std::ostream& out,
-                          std::ostream& err) {
-  if (arguments.empty()) return std::nullopt;
-  const auto unknown = std::find_if(arguments.begin(), arguments.end(), [](const char* argument) {
-    return argument != kHelp && argument != kVersion;
-  });
-  if (unknown != arguments.end()) {
-    err << "quintar: unknown argument '" << *unknown << "'\n" << kSynopsis;
-    return kRefused;
+Outcome Answer(std::span<const char* const> arguments, std::ostream& out, std::ostream& err) {
+  if (arguments.empty()) return Play{};
+  const std::string_view option = arguments.front();
+  if (option == kHelp || option == kVersion) {
+    // Either answers, whatever else of the two follows; nothing else goes with them.
+    for (const std::string_view argument : arguments) {
+      if (argument != kHelp && argument != kVersion) {
+        return Refuse(err, IsOption(argument) ? "'" + std::string(argument) + "' goes alone"
+                                              : "unknown argument '" + std::string(argument) + "'");
+      }
+    }
+    if (option == kHelp) return Reply(Usage(), out, err);
+    return Reply("quintar " QUINTAR_VERSION "\n", out, err);
   }
-  if (arguments.front() == kHelp) {
-    out << Usage();
-  } else {
-    out << "quintar " << QUINTAR_VERSION << "\n";
+  if (!IsOption(option)) return Refuse(err, "unknown argument '" + std::string(option) + "'");
+  if (arguments.size() < 2) return Refuse(err, std::string(option) + " needs a record file");
+  const std::string file = arguments[1];
+  const std::size_t most = option == kReplay ? 3 : 2;
+  if (arguments.size() > most) {
+    return Refuse(err, "unexpected argument '" + std::string(arguments[most]) + "'");
   }
-  if (out.flush()) return 0;
-  err << "quintar: the answer could not be written\n";
-  return 1;
+  if (option == kRecord) return Play{file};
+  if (option == kVerify) return Verify{file};
+  if (arguments.size() < 3) return Replay{file, 1};
+  const auto game = GameNumber(arguments[2]);
+  if (!game) return Refuse(err, "the game number must be a whole number from 1");
+  return Replay{file, *game};
 }
 
 }  // namespace command_line

@@ -37,6 +37,10 @@ struct GameState {
   files::File HighScoreFile;
   std::vector<HighScoreEntry> NewHighScores;  // this run's entries, in the order they were made
   std::int16_t HighScoreRank = 0;
+  // The game's tally beside its score, for the check at the end of a record: the pieces that came
+  // into the well (the blocked one too) and the full rows wiped.
+  std::uint32_t PiecesPlaced = 0;
+  std::uint32_t RowsCleared = 0;
 };
 
 // The one instance.

@@ -1,16 +1,36 @@
 #include <cstddef>
 #include <iostream>
 #include <span>
+#include <string>
+#include <variant>
 
 #include "command_line.h"
 #include "game/program.h"
 #include "platform/run.h"
+#include "platform/system/helper_program.h"
+#include "record/commands.h"
+
+namespace {
+
+struct Carry {
+  int operator()(int exit_code) const { return exit_code; }
+  int operator()(const command_line::Play& play) const {
+    if (play.record_file.empty()) return platform::Run(RunQuintar);
+    return record::RunRecorded(play.record_file);
+  }
+  int operator()(const command_line::Replay& replay) const {
+    return record::RunReplay(replay.file, replay.game);
+  }
+  int operator()(const command_line::Verify& verify) const {
+    const std::string arguments[] = {verify.file};
+    return helper_program::Replace("quintar-verify", arguments);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   const std::span<const char* const> command(argv, static_cast<std::size_t>(argc));
   const auto arguments = command.empty() ? command : command.subspan(1);
-  if (const auto exit_code = command_line::Answer(arguments, std::cout, std::cerr)) {
-    return *exit_code;
-  }
-  return platform::Run(RunQuintar);
+  return std::visit(Carry{}, command_line::Answer(arguments, std::cout, std::cerr));
 }

@@ -34,12 +34,15 @@ bool RowIsFull(std::int16_t row) {
 void Sweep(std::int16_t full_row) {
   std::int16_t price = Game.Level;
   for (std::int16_t row = full_row; row >= kTopSweptRow; --row) {
+    int erased = 0;
     for (std::int16_t column = 0; column <= kLastColumn; ++column) {
       if (CellIsEmpty(column, row)) continue;
       EraseCell(column, row);
+      ++erased;
       Game.Score += price;
       price = static_cast<std::int16_t>(price + Game.Level);
     }
+    if (erased == kLastColumn + 1) ++Game.RowsCleared;
   }
 }
 

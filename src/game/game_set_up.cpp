@@ -21,5 +21,7 @@ void SetUpGame() {
   Game.Score = 0;
   Game.ScoreText = {};
   Game.GameOver = false;
+  Game.PiecesPlaced = 0;
+  Game.RowsCleared = 0;
   Delay(Game.CalibrationUnits * kBeforeFirstPieceUnits);
 }

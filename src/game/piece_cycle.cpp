@@ -35,6 +35,7 @@ void PlayPieces() {
   do {
     PrepareNextPiece();
     PlacePiece();
+    ++Game.PiecesPlaced;
     // Every piece pays; the faster the fall, the more.
     Game.Score += 110 - Game.StepDelay;
     DiscardKeys();

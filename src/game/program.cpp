@@ -4,6 +4,7 @@
 #include "game/end_of_game.h"
 #include "game/game_set_up.h"
 #include "game/piece_cycle.h"
+#include "game/play_watch.h"
 #include "game/shutdown.h"
 #include "game/start_up.h"
 #include "game_state.h"
@@ -16,8 +17,10 @@ namespace {
 void PlayGame() {
   const std::uint16_t games_before = Game.GamesPlayed;
   try {
+    PlayStarts();
     SetUpGame();
     PlayPieces();
+    PlayOver();
     EndOfGame();
   } catch (const quit::QuitRequest&) {
     // A tone cut short by the quit must not go on sounding.

@@ -1,6 +1,7 @@
 #include "platform/keyboard.h"
 
 #include "platform/interactive/key_wait.h"
+#include "platform/key_tap.h"
 #include "platform/quit.h"
 #include "platform/shared/key_buffer.h"
 
@@ -8,14 +9,15 @@ namespace keyboard {
 
 bool KeyPressed() {
   quit::ThrowIfRequested();
-  return !key_buffer::Empty();
+  return key_tap::Poll(!key_buffer::Empty());
 }
 
 std::uint8_t ReadKey() {
   for (;;) {
     quit::ThrowIfRequested();
-    if (const auto key = key_buffer::TryPop()) return *key;
-    if (const auto key = key_wait::WaitForKey()) return *key;
+    if (const auto key = key_tap::KeyInstead()) return *key;
+    if (const auto key = key_buffer::TryPop()) return key_tap::Read(*key);
+    if (const auto key = key_wait::WaitForKey()) return key_tap::Read(*key);
   }
 }
 

@@ -1,15 +1,28 @@
 #include "platform/rng.h"
 
+#include <limits>
 #include <random>
 
 #include "platform/timer.h"
 
 namespace rng {
 namespace {
-std::mt19937& Generator() {
-  static std::mt19937 generator;
-  return generator;
+
+struct Sequence {
+  std::mt19937 generator;
+  State state;
+
+  std::uint32_t Draw() {
+    ++state.draws;
+    return static_cast<std::uint32_t>(generator());
+  }
+};
+
+Sequence& TheSequence() {
+  static Sequence sequence;
+  return sequence;
 }
+
 }  // namespace
 
 void SeedFromClock() {
@@ -18,11 +31,30 @@ void SeedFromClock() {
 }
 
 void Seed(std::uint32_t seed) {
-  Generator().seed(seed);
+  TheSequence().generator.seed(seed);
+  TheSequence().state = {seed, 0};
 }
 
+// The standard library's distributions differ between its implementations; this rejection of the
+// top remainder is written out so that every build deals the same pieces.
 int Below(int n) {
-  return std::uniform_int_distribution<int>(0, n - 1)(Generator());
+  const auto range = static_cast<std::uint64_t>(n);
+  const std::uint64_t span = std::uint64_t{std::numeric_limits<std::uint32_t>::max()} + 1;
+  const std::uint64_t accepted = span - span % range;
+  for (;;) {
+    const std::uint64_t drawn = TheSequence().Draw();
+    if (drawn < accepted) return static_cast<int>(drawn % range);
+  }
+}
+
+State Current() {
+  return TheSequence().state;
+}
+
+void Restore(State state) {
+  Seed(state.seed);
+  TheSequence().generator.discard(state.draws);
+  TheSequence().state.draws = state.draws;
 }
 
 }  // namespace rng

@@ -1,0 +1,18 @@
+// Lets the play of each game be recorded or checked: a watcher hears when a game's set-up is
+// about to start and when its last piece is done, before the closing jingle and the high-score
+// check.
+#pragma once
+
+class PlayWatcher {
+ public:
+  virtual ~PlayWatcher() = default;
+  virtual void PlayStarts() = 0;
+  // Not heard for a game that a quit ended.
+  virtual void PlayOver() = 0;
+};
+
+// One watcher at a time; nullptr takes it away.
+void WatchPlay(PlayWatcher* watcher);
+
+void PlayStarts();
+void PlayOver();

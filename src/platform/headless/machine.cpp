@@ -1,0 +1,21 @@
+#include "platform/headless/machine.h"
+
+#include "platform/shared/key_buffer.h"
+#include "platform/quit.h"
+#include "platform/screen.h"
+
+namespace headless {
+
+Machine& TheMachine() {
+  static Machine machine;
+  return machine;
+}
+
+void Reset() {
+  TheMachine() = Machine{};
+  screen::Reset();
+  key_buffer::Discard();
+  quit::Reset();
+}
+
+}  // namespace headless

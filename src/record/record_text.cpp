@@ -1,0 +1,228 @@
+#include "record/record_text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace record {
+namespace {
+
+constexpr std::string_view kMagic = "QUINTAR";
+constexpr std::string_view kFormatLineForm =
+    "expected the format line \"QUINTAR record <version> level <1-9> preview on|off sound on|off\"";
+
+std::string_view OnOff(bool on) {
+  return on ? "on" : "off";
+}
+
+// The words of a line, split at single blanks: an empty word (two blanks, a blank at either end)
+// is kept, so that it fails as a malformed number or name.
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (;;) {
+    const std::size_t blank = line.find(' ');
+    words.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) return words;
+    line.remove_prefix(blank + 1);
+  }
+}
+
+// Digits only: no sign, no blank, nothing after them.
+template <typename Number>
+std::optional<Number> Parse(std::string_view word, Number most = std::numeric_limits<Number>::max()) {
+  Number value{};
+  if (word.empty() || word.front() < '0' || word.front() > '9') return std::nullopt;
+  const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (fault != std::errc{} || end != word.data() + word.size() || value > most) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> ParseOnOff(std::string_view word) {
+  if (word == "on") return true;
+  if (word == "off") return false;
+  return std::nullopt;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  std::variant<std::vector<GameRecord>, ReadError> ReadAll() {
+    if (text_.empty()) return ReadError{0, "the file is empty: it holds no game"};
+    while (NextLine()) {
+      GameRecord game;
+      if (!FormatLine(game) || !Expect() || !RandomLine(game) || !Expect() || !FirstLine(game)) {
+        return std::move(*error_);
+      }
+      if (!PollsAndTally(game)) return std::move(*error_);
+      games_.push_back(std::move(game));
+    }
+    if (error_) return std::move(*error_);
+    return std::move(games_);
+  }
+
+ private:
+  // The next line into words_; false at the end of the text, or (error_ set) at a bad character.
+  bool NextLine() {
+    if (text_.empty()) return false;
+    ++line_;
+    const std::size_t end = text_.find('\n');
+    const std::string_view line = text_.substr(0, end);
+    text_.remove_prefix(end == std::string_view::npos ? text_.size() : end + 1);
+    for (const char c : line) {
+      if (c < ' ' || c > '~') return Fail("a character that has no place in a record");
+    }
+    words_ = Words(line);
+    return true;
+  }
+
+  // The next line of a game that is not over yet.
+  bool Expect() {
+    if (NextLine()) return true;
+    if (!error_) Fail("the record ends in the middle of a game");
+    return false;
+  }
+
+  bool Fail(std::string reason) {
+    error_ = ReadError{line_, std::move(reason)};
+    return false;
+  }
+
+  bool FormatLine(GameRecord& game) {
+    if (words_.size() < 3 || words_[0] != kMagic || words_[1] != "record") {
+      return Fail(std::string(kFormatLineForm));
+    }
+    const auto version = Parse<std::uint32_t>(words_[2]);
+    if (!version || *version == 0) return Fail("the format version must be a number from 1");
+    if (*version > kFormatVersion) {
+      return Fail("the record is of format " + std::string(words_[2]) +
+                  ", newer than this QUINTAR reads (" + std::to_string(kFormatVersion) +
+                  "): play it with the version that made it, or a later one");
+    }
+    if (words_.size() != 9 || words_[3] != "level" || words_[5] != "preview" ||
+        words_[7] != "sound") {
+      return Fail(std::string(kFormatLineForm));
+    }
+    const auto level = Parse<int>(words_[4], 9);
+    const auto preview = ParseOnOff(words_[6]);
+    const auto sound = ParseOnOff(words_[8]);
+    if (!level || *level < 1) return Fail("the level must be 1 to 9");
+    if (!preview || !sound) return Fail("preview and sound are \"on\" or \"off\"");
+    game.level = *level;
+    game.preview = *preview;
+    game.sound = *sound;
+    return true;
+  }
+
+  bool RandomLine(GameRecord& game) {
+    if (words_.size() != 3 || words_[0] != "random") {
+      return Fail("expected \"random <seed> <draws>\"");
+    }
+    const auto seed = Parse<std::uint32_t>(words_[1]);
+    const auto draws = Parse<std::uint64_t>(words_[2], kMostDraws);
+    if (!seed) return Fail("the seed must be a number from 0 to 4294967295");
+    if (!draws) return Fail("the draws must be a number from 0 to " + std::to_string(kMostDraws));
+    game.seed = *seed;
+    game.draws = *draws;
+    return true;
+  }
+
+  bool FirstLine(GameRecord& game) {
+    const auto kind = words_.size() == 2 && words_[0] == "first" ? Parse<int>(words_[1], 9)
+                                                                  : std::nullopt;
+    if (!kind || *kind < 1) return Fail("expected \"first <piece kind 1-9>\"");
+    game.first_piece = *kind;
+    return true;
+  }
+
+  // "keys" lines, then the check that closes the game.
+  bool PollsAndTally(GameRecord& game) {
+    for (;;) {
+      if (!Expect()) return false;
+      if (words_[0] == "score") return TallyLine(game.tally);
+      if (words_[0] != "keys") return Fail("expected \"keys <poll> <key>...\" or the score line");
+      if (!KeysLine(game)) return false;
+    }
+  }
+
+  bool KeysLine(GameRecord& game) {
+    if (words_.size() < 3) return Fail("a keys line names its poll and at least one key");
+    const auto poll = Parse<std::uint64_t>(words_[1]);
+    if (!poll || *poll == 0) return Fail("the poll must be a number from 1");
+    if (!game.polls.empty() && *poll <= game.polls.back().poll) {
+      return Fail("the polls must come in rising order");
+    }
+    KeyPoll read{*poll, {}};
+    for (std::size_t word = 2; word < words_.size(); ++word) {
+      const auto key = Parse<std::uint8_t>(words_[word]);
+      if (!key) return Fail("a key is a number from 0 to 255");
+      read.keys.push_back(*key);
+    }
+    game.polls.push_back(std::move(read));
+    return true;
+  }
+
+  bool TallyLine(Tally& tally) {
+    if (words_.size() != 6 || words_[2] != "pieces" || words_[4] != "rows") {
+      return Fail("expected \"score <score> pieces <pieces> rows <rows>\"");
+    }
+    const std::string_view score = words_[1];
+    const bool negative = score.starts_with('-');
+    const auto magnitude = Parse<std::uint32_t>(score.substr(negative ? 1 : 0),
+                                                negative ? 2'147'483'648u : 2'147'483'647u);
+    const auto pieces = Parse<std::uint32_t>(words_[3]);
+    const auto rows = Parse<std::uint32_t>(words_[5]);
+    if (!magnitude) return Fail("the score must be a whole number that fits in 32 bits");
+    if (!pieces || !rows) return Fail("pieces and rows must be numbers from 0");
+    tally.score = negative ? static_cast<std::int32_t>(0u - *magnitude)
+                           : static_cast<std::int32_t>(*magnitude);
+    tally.pieces = *pieces;
+    tally.rows = *rows;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t line_ = 0;
+  std::vector<std::string_view> words_;
+  std::optional<ReadError> error_;
+  std::vector<GameRecord> games_;
+};
+
+}  // namespace
+
+std::string Write(std::span<const GameRecord> games) {
+  std::string text;
+  for (const GameRecord& game : games) {
+    text += std::string(kMagic) + " record " + std::to_string(kFormatVersion) + " level " +
+            std::to_string(game.level) + " preview " + std::string(OnOff(game.preview)) +
+            " sound " + std::string(OnOff(game.sound)) + "\n";
+    text += "random " + std::to_string(game.seed) + " " + std::to_string(game.draws) + "\n";
+    text += "first " + std::to_string(game.first_piece) + "\n";
+    for (const KeyPoll& poll : game.polls) {
+      text += "keys " + std::to_string(poll.poll);
+      for (const std::uint8_t key : poll.keys) text += " " + std::to_string(key);
+      text += "\n";
+    }
+    text += "score " + std::to_string(game.tally.score) + " pieces " +
+            std::to_string(game.tally.pieces) + " rows " + std::to_string(game.tally.rows) + "\n";
+  }
+  return text;
+}
+
+std::variant<std::vector<GameRecord>, ReadError> Read(std::string_view text) {
+  return Reader(text).ReadAll();
+}
+
+std::string TallyText(const Tally& tally) {
+  return "score " + std::to_string(tally.score) + ", " + std::to_string(tally.pieces) +
+         " pieces, " + std::to_string(tally.rows) + " rows";
+}
+
+std::string Describe(const ReadError& error) {
+  if (error.line == 0) return error.reason;
+  return "line " + std::to_string(error.line) + ": " + error.reason;
+}
+
+}  // namespace record

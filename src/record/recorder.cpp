@@ -1,0 +1,74 @@
+#include "record/recorder.h"
+
+#include <span>
+#include <utility>
+
+#include "game_state.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/rng.h"
+#include "record/record_text.h"
+
+namespace record {
+
+Recorder::Recorder(std::string file_name) : file_name_(std::move(file_name)) {}
+
+void Recorder::PlayStarts() {
+  const rng::State random = rng::Current();
+  playing_ = GameRecord{};
+  playing_.level = Game.Level;
+  playing_.preview = Game.ShowNext;
+  playing_.sound = Game.SoundOn;
+  playing_.seed = random.seed;
+  playing_.draws = random.draws;
+  playing_.first_piece = Game.NextKind;
+  polls_ = 0;
+  key_tap::Attach(this);
+}
+
+void Recorder::PlayOver() {
+  key_tap::Attach(nullptr);
+  playing_.tally = {Game.Score, Game.PiecesPlaced, Game.RowsCleared};
+  games_.push_back(std::move(playing_));
+  WriteRecordFile(file_name_, Write(games_));
+}
+
+bool Recorder::Poll(bool key_waiting) {
+  ++polls_;
+  return key_waiting;
+}
+
+std::optional<std::uint8_t> Recorder::KeyInstead() {
+  return std::nullopt;
+}
+
+void Recorder::Read(std::uint8_t key) {
+  std::vector<KeyPoll>& polls = playing_.polls;
+  if (polls.empty() || polls.back().poll != polls_) polls.push_back({polls_, {}});
+  polls.back().keys.push_back(key);
+}
+
+int CheckWritable(const std::string& file_name) {
+  files::File file;
+  files::Assign(file, file_name);
+  const int error = files::OpenForWriting(file);
+  files::Close(file);
+  return error;
+}
+
+void WriteRecordFile(const std::string& file_name, const std::string& text) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                            text.size());
+  files::File file;
+  files::Assign(file, file_name);
+  // A record file that another run made meanwhile is replaced: a run's record is its own.
+  do {
+    if (const int error = files::OpenForWriting(file); error != 0) {
+      process::RunTimeError(error);
+    }
+    files::WriteRecord(file, bytes);
+  } while (!files::Commit(file));
+  files::Close(file);
+}
+
+}  // namespace record

@@ -1,0 +1,41 @@
+// Records a run: every game's start, the keys its polls read and its tally, written to the record
+// file as each game's play is over, so that a run cut short keeps the games it finished.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/play_watch.h"
+#include "platform/key_tap.h"
+#include "record/game_record.h"
+
+namespace record {
+
+class Recorder : public PlayWatcher, public key_tap::Tap {
+ public:
+  explicit Recorder(std::string file_name);
+
+  void PlayStarts() override;
+  void PlayOver() override;
+
+  bool Poll(bool key_waiting) override;
+  std::optional<std::uint8_t> KeyInstead() override;
+  void Read(std::uint8_t key) override;
+
+  const std::vector<GameRecord>& Games() const { return games_; }
+
+ private:
+  std::string file_name_;
+  std::vector<GameRecord> games_;
+  GameRecord playing_;
+  std::uint64_t polls_ = 0;
+};
+
+// 0 when `file_name` can be written as a record (nothing is made yet), or the error number.
+int CheckWritable(const std::string& file_name);
+
+// The record's text in place of the file's contents, as a save puts the high scores in place.
+void WriteRecordFile(const std::string& file_name, const std::string& text);
+
+}  // namespace record

@@ -1,0 +1,38 @@
+#include "record/verify.h"
+
+#include <variant>
+
+#include "board/pieces.h"
+#include "game_state.h"
+#include "record/playback.h"
+#include "record/record_file.h"
+#include "record/record_text.h"
+
+namespace record {
+
+int Verify(const std::string& file_name, std::ostream& out, std::ostream& err) {
+  const auto read = ReadRecordFile(file_name);
+  if (const auto* error = std::get_if<std::string>(&read)) {
+    err << "quintar: " << *error << "\n";
+    return kUnreadable;
+  }
+  InitPieceColours();
+  Game.CalibrationUnits = 1;
+  int result = kAllMatch;
+  const auto& games = std::get<std::vector<GameRecord>>(read);
+  for (std::size_t number = 1; number <= games.size(); ++number) {
+    const GameRecord& game = games[number - 1];
+    const Outcome outcome = PlayBack(game);
+    out << "game " << number << ": " << TallyText(outcome.reached);
+    if (outcome.parting) {
+      out << ": differs from the record (" << TallyText(game.tally) << "), parting at poll "
+          << *outcome.parting << "\n";
+      result = kMismatch;
+    } else {
+      out << ": matches\n";
+    }
+  }
+  return result;
+}
+
+}  // namespace record
