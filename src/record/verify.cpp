@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "board/pieces.h"
+#include "game/graphics_start.h"
 #include "game_state.h"
 #include "record/playback.h"
 #include "record/record_file.h"
@@ -16,6 +17,8 @@ int Verify(const std::string& file_name, std::ostream& out, std::ostream& err) {
     err << "quintar: " << *error << "\n";
     return kUnreadable;
   }
+  // The screen is the board: it is drawn on as in play, in the lines and letters of play.
+  OpenGraphics();
   InitPieceColours();
   Game.CalibrationUnits = 1;
   int result = kAllMatch;
