@@ -5,31 +5,93 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
+
+#include "case_name.h"
 
 namespace {
 
-constexpr const char* kRefusalHint = "Usage: quintar [--help | --version]\n";
+constexpr const char* kRefusalHint =
+    "Usage: quintar [--help | --version | --record FILE | --replay FILE [N] |\n"
+    "                --verify FILE]\n";
 
 struct Outcome {
-  std::optional<int> exit_code;
+  std::optional<int> exit_code;  // nothing when a run is to follow
   std::string out;
   std::string err;
+  command_line::Outcome answer;
 };
 
 Outcome Answer(const std::vector<const char*>& arguments) {
   std::ostringstream out;
   std::ostringstream err;
-  const auto exit_code = command_line::Answer(arguments, out, err);
-  return {exit_code, out.str(), err.str()};
+  const command_line::Outcome answer = command_line::Answer(arguments, out, err);
+  const int* exit_code = std::get_if<int>(&answer);
+  return {exit_code ? std::optional(*exit_code) : std::nullopt, out.str(), err.str(), answer};
 }
 
 TEST(CommandLineTest, WithoutArgumentsTheGameIsPlayedAndNothingIsWritten) {
   const Outcome outcome = Answer({});
-  EXPECT_EQ(outcome.exit_code, std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<command_line::Play>(outcome.answer));
+  EXPECT_EQ(std::get<command_line::Play>(outcome.answer).record_file, "");
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, "");
 }
+
+TEST(CommandLineTest, TheRecordOptionsNameTheirFileAndTheReplayItsGame) {
+  using command_line::Play;
+  using command_line::Replay;
+  using command_line::Verify;
+  const Outcome record = Answer({"--record", "run.rec"});
+  ASSERT_TRUE(std::holds_alternative<Play>(record.answer));
+  EXPECT_EQ(std::get<Play>(record.answer).record_file, "run.rec");
+  for (const auto& [arguments, game] : std::vector<std::pair<std::vector<const char*>, std::size_t>>{
+           {{"--replay", "a b.rec"}, 1}, {{"--replay", "a b.rec", "1"}, 1},
+           {{"--replay", "a b.rec", "12"}, 12}}) {
+    const Outcome replay = Answer(arguments);
+    ASSERT_TRUE(std::holds_alternative<Replay>(replay.answer)) << replay.err;
+    EXPECT_EQ(std::get<Replay>(replay.answer).file, "a b.rec");
+    EXPECT_EQ(std::get<Replay>(replay.answer).game, game);
+  }
+  // A file name that looks like an option is still the file's name.
+  const Outcome verify = Answer({"--verify", "--help"});
+  ASSERT_TRUE(std::holds_alternative<Verify>(verify.answer));
+  EXPECT_EQ(std::get<Verify>(verify.answer).file, "--help");
+  EXPECT_EQ(verify.out + verify.err, "");
+}
+
+struct Misuse {
+  const char* name;
+  std::vector<const char*> arguments;
+  const char* complaint;
+};
+
+class RecordOptionMisuseTest : public ::testing::TestWithParam<Misuse> {};
+
+TEST_P(RecordOptionMisuseTest, IsRefusedWithWhatIsWrongAndExitCodeTwo) {
+  const Outcome outcome = Answer(GetParam().arguments);
+  EXPECT_EQ(outcome.exit_code, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, std::string("quintar: ") + GetParam().complaint + "\n" + kRefusalHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RecordOptionMisuseTest,
+    ::testing::Values(
+        Misuse{"RecordWithoutFile", {"--record"}, "--record needs a record file"},
+        Misuse{"VerifyWithoutFile", {"--verify"}, "--verify needs a record file"},
+        Misuse{"RecordOfTwoFiles", {"--record", "a", "b"}, "unexpected argument 'b'"},
+        Misuse{"ReplayOfGameZero", {"--replay", "a", "0"},
+               "the game number must be a whole number from 1"},
+        Misuse{"ReplayOfAGameNamed", {"--replay", "a", "two"},
+               "the game number must be a whole number from 1"},
+        Misuse{"ReplayOfANegativeGame", {"--replay", "a", "-1"},
+               "the game number must be a whole number from 1"},
+        Misuse{"ReplayWithTooMuch", {"--replay", "a", "1", "2"}, "unexpected argument '2'"},
+        Misuse{"HelpWithARecord", {"--help", "--record", "a"}, "'--record' goes alone"}),
+    CaseName{});
 
 TEST(CommandLineTest, HelpPrintsTheUsageAndEndsTheRun) {
   const Outcome outcome = Answer({"--help"});
@@ -68,6 +130,9 @@ TEST(CommandLineTest, UsageNamesTheGameItsKeysAndTheScoreFile) {
            "${XDG_DATA_HOME:-~/.local/share}/quintar instead (made if missing).\n",
            "  --help                 show this help and leave\n",
            "  --version              show the version and leave\n",
+           "  --record FILE          play as usual and keep every game in the record FILE\n",
+           "  --replay FILE [N]      watch game N (the first by default) of a record; ESC\n",
+           "  --verify FILE          check every game of a record at once: exit 0 when all\n",
        }) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }
@@ -120,7 +185,7 @@ TEST(CommandLineTest, AnAnswerThatCannotBeWrittenEndsWithExitCodeOneAndSaysSo) {
   std::ostream out(&full);
   std::ostringstream err;
   const std::vector<const char*> arguments = {"--version"};
-  EXPECT_EQ(command_line::Answer(arguments, out, err), 1);
+  EXPECT_EQ(command_line::Answer(arguments, out, err), command_line::Outcome{1});
   EXPECT_EQ(err.str(), "quintar: the answer could not be written\n");
 }
 

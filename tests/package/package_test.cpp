@@ -34,6 +34,7 @@ const std::string kVersion = QUINTAR_VERSION;
 const std::string kPackageVersion = QUINTAR_PACKAGE_VERSION;
 constexpr int kIconSizes[] = {QUINTAR_ICON_SIZES};
 const std::string kBinary = "usr/games/quintar";
+const std::string kChecker = "usr/lib/games/quintar/quintar-verify";
 const std::string kDesktopEntry = "usr/share/applications/quintar.desktop";
 const std::string kMetainfo =
     std::string("usr/share/metainfo/") + QUINTAR_METAINFO_ID + ".metainfo.xml";
@@ -116,6 +117,7 @@ TEST_F(PackageTest, HoldsTheGamesFilesAndNothingElse) {
   }
   const std::set<std::string> expected = {
       "-rwxr-xr-x root/root ./" + kBinary,
+      "-rwxr-xr-x root/root ./" + kChecker,
       "-rw-r--r-- root/root ./" + kDesktopEntry,
       "-rw-r--r-- root/root ./usr/share/icons/hicolor/scalable/apps/quintar.svg",
       "-rw-r--r-- root/root ./" + kMetainfo,
@@ -300,7 +302,15 @@ INSTANTIATE_TEST_SUITE_P(
                              2,
                              "",
                              "quintar: unknown argument '--level=5'\n"
-                             "Usage: quintar [--help | --version]\n"}),
+                             "Usage: quintar [--help | --version | --record FILE | --replay "
+                             "FILE [N] |\n"
+                             "                --verify FILE]\n"},
+                      // The checker is found where the package puts it.
+                      Answer{"VerifyOfAMissingRecord",
+                             {"--verify", "none.rec"},
+                             2,
+                             "",
+                             "quintar: none.rec: the file cannot be read\n"}),
     CaseName{});
 
 TEST_F(PackageTest, PackagedGamePlaysAWholeGame) {
