@@ -7,10 +7,10 @@
 
 #include "board/pieces.h"
 #include "game/calibrate_speed.h"
-#include "game/delay.h"
+#include "pacing/delay.h"
 #include "game/graphics_start.h"
 #include "game/program.h"
-#include "game/tone.h"
+#include "pacing/tone.h"
 #include "game_state.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
