@@ -17,15 +17,18 @@ inline constexpr int kRefused = 2;
 // A run of games, each one written to `record_file` as it ends when one is named.
 struct Play {
   std::string record_file;
+  friend bool operator==(const Play&, const Play&) = default;
 };
 // Game `game` (from 1) of a record file, watched in the window.
 struct Replay {
   std::string file;
   std::size_t game = 1;
+  friend bool operator==(const Replay&, const Replay&) = default;
 };
 // Every game of a record file checked, with no window and no pauses.
 struct Verify {
   std::string file;
+  friend bool operator==(const Verify&, const Verify&) = default;
 };
 
 // The exit code of a run that ends here, or what the run is to do.

@@ -1,11 +1,12 @@
 # The boundaries that keep the game portable and its layers downhill.
 #
-# The files of the game (src/game, src/board, src/scores, src/pacing and the top-level headers and
-# sources beside game_state.h) and the service headers they see (src/platform/*.h) include only
+# The files of the game (src/game, src/board, src/scores, src/pacing, src/record and the top-level
+# headers and sources beside game_state.h) and the service headers they see (src/platform/*.h) include only
 # the standard library, the game's own headers and platform/*.h; never a backend, SDL, POSIX or
 # a terminal header. Within the game the includes run downhill: the board and the scores include
 # nothing of the game's flow (src/game), the pacing nothing of the board, and the top-level
-# headers nothing of any of those folders.
+# headers nothing of any of those folders; the records play the game and nothing of the game
+# includes them.
 #
 # The platform's shared code (src/platform/*.cpp and every folder of src/platform that is not a
 # backend's: shared, console, clock) includes nothing of a backend. A backend (real: sdl, term and system; headless; web) includes
@@ -34,11 +35,12 @@ set(standard_headers
     version)
 
 # The game's folders each may include, besides the top-level headers and platform/*.h.
-set(game_folders game board scores pacing)
+set(game_folders game board scores pacing record)
 set(reach_game game board scores pacing)
 set(reach_board board pacing)
 set(reach_scores scores pacing)
 set(reach_pacing pacing)
+set(reach_record record game board scores pacing)
 set(reach_top)
 
 # The backends with the folders each is made of; every other folder of src/platform is shared.
@@ -60,10 +62,10 @@ endforeach()
 
 file(GLOB game_files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/game/*" "${SOURCE_DIR}/src/board/*" "${SOURCE_DIR}/src/scores/*"
-     "${SOURCE_DIR}/src/pacing/*"
+     "${SOURCE_DIR}/src/pacing/*" "${SOURCE_DIR}/src/record/*"
      "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/platform/*.h")
-# The program's entry starts the platform: it is not game code.
-list(REMOVE_ITEM game_files src/main.cpp)
+# The programs' entries start the platform: they are not game code.
+list(REMOVE_ITEM game_files src/main.cpp src/verify_main.cpp)
 if(NOT game_files)
   message(FATAL_ERROR "no game files under ${SOURCE_DIR}/src")
 endif()
