@@ -50,8 +50,8 @@ constexpr std::string_view kAbout =
     "                         when the file cannot be read\n";
 
 bool IsOption(std::string_view argument) {
-  return argument == kHelp || argument == kVersion || argument == kRecord ||
-         argument == kReplay || argument == kVerify;
+  return argument == kHelp || argument == kVersion || argument == kRecord || argument == kReplay ||
+         argument == kVerify;
 }
 
 int Refuse(std::ostream& err, const std::string& what) {

@@ -7,11 +7,11 @@
 
 #include "board/pieces.h"
 #include "game/calibrate_speed.h"
-#include "pacing/delay.h"
 #include "game/graphics_start.h"
 #include "game/program.h"
-#include "pacing/tone.h"
 #include "game_state.h"
+#include "pacing/delay.h"
+#include "pacing/tone.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/key_tap.h"
@@ -53,7 +53,6 @@ class WatchedPlayback : public Playback {
     return Playback::Poll(key_waiting);
   }
 };
-
 
 void ConsoleLine(const std::string& text) {
   console::Write(text);
@@ -100,8 +99,8 @@ int PlayReplay() {
 
 int RunRecorded(const std::string& file_name) {
   if (const int error = CheckWritable(file_name); error != 0) {
-    std::fprintf(stderr, "quintar: the record %s cannot be written (error %d)\n",
-                 file_name.c_str(), error);
+    std::fprintf(stderr, "quintar: the record %s cannot be written (error %d)\n", file_name.c_str(),
+                 error);
     return kRefused;
   }
   static Recorder recorder(file_name);

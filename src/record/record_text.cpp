@@ -31,7 +31,8 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 // Digits only: no sign, no blank, nothing after them.
 template <typename Number>
-std::optional<Number> Parse(std::string_view word, Number most = std::numeric_limits<Number>::max()) {
+std::optional<Number> Parse(std::string_view word,
+                            Number most = std::numeric_limits<Number>::max()) {
   Number value{};
   if (word.empty() || word.front() < '0' || word.front() > '9') return std::nullopt;
   const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
@@ -130,8 +131,8 @@ class Reader {
   }
 
   bool FirstLine(GameRecord& game) {
-    const auto kind = words_.size() == 2 && words_[0] == "first" ? Parse<int>(words_[1], 9)
-                                                                  : std::nullopt;
+    const auto kind =
+        words_.size() == 2 && words_[0] == "first" ? Parse<int>(words_[1], 9) : std::nullopt;
     if (!kind || *kind < 1) return Fail("expected \"first <piece kind 1-9>\"");
     game.first_piece = *kind;
     return true;

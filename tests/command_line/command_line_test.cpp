@@ -47,8 +47,10 @@ TEST(CommandLineTest, TheRecordOptionsNameTheirFileAndTheReplayItsGame) {
   const Outcome record = Answer({"--record", "run.rec"});
   ASSERT_TRUE(std::holds_alternative<Play>(record.answer));
   EXPECT_EQ(std::get<Play>(record.answer).record_file, "run.rec");
-  for (const auto& [arguments, game] : std::vector<std::pair<std::vector<const char*>, std::size_t>>{
-           {{"--replay", "a b.rec"}, 1}, {{"--replay", "a b.rec", "1"}, 1},
+  for (const auto& [arguments, game] :
+       std::vector<std::pair<std::vector<const char*>, std::size_t>>{
+           {{"--replay", "a b.rec"}, 1},
+           {{"--replay", "a b.rec", "1"}, 1},
            {{"--replay", "a b.rec", "12"}, 12}}) {
     const Outcome replay = Answer(arguments);
     ASSERT_TRUE(std::holds_alternative<Replay>(replay.answer)) << replay.err;
@@ -83,11 +85,14 @@ INSTANTIATE_TEST_SUITE_P(
         Misuse{"RecordWithoutFile", {"--record"}, "--record needs a record file"},
         Misuse{"VerifyWithoutFile", {"--verify"}, "--verify needs a record file"},
         Misuse{"RecordOfTwoFiles", {"--record", "a", "b"}, "unexpected argument 'b'"},
-        Misuse{"ReplayOfGameZero", {"--replay", "a", "0"},
+        Misuse{"ReplayOfGameZero",
+               {"--replay", "a", "0"},
                "the game number must be a whole number from 1"},
-        Misuse{"ReplayOfAGameNamed", {"--replay", "a", "two"},
+        Misuse{"ReplayOfAGameNamed",
+               {"--replay", "a", "two"},
                "the game number must be a whole number from 1"},
-        Misuse{"ReplayOfANegativeGame", {"--replay", "a", "-1"},
+        Misuse{"ReplayOfANegativeGame",
+               {"--replay", "a", "-1"},
                "the game number must be a whole number from 1"},
         Misuse{"ReplayWithTooMuch", {"--replay", "a", "1", "2"}, "unexpected argument '2'"},
         Misuse{"HelpWithARecord", {"--help", "--record", "a"}, "'--record' goes alone"}),

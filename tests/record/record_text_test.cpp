@@ -65,7 +65,8 @@ TEST(RecordTextTest, WhatIsWrittenReadsBackAsTheSameGames) {
   GameRecord every_key = TwoPollGame();
   every_key.polls.clear();
   for (int key = 0; key <= 255; ++key) {
-    every_key.polls.push_back({static_cast<std::uint64_t>(key) + 1, {static_cast<std::uint8_t>(key)}});
+    every_key.polls.push_back(
+        {static_cast<std::uint64_t>(key) + 1, {static_cast<std::uint8_t>(key)}});
   }
   every_key.polls.push_back({18446744073709551615u, {1, 2, 3}});
   const std::vector<GameRecord> games = {TwoPollGame(), quiet, every_key};
@@ -139,11 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"ASeedPast32Bits",
               "QUINTAR record 1 level 5 preview on sound off\nrandom 4294967296 1\n", 2,
               "the seed must be a number from 0 to 4294967295"},
-        Fault{"TooManyDraws",
-              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 100000001\n", 2,
-              "the draws must be a number from 0 to 100000000"},
-        Fault{"ASignedDrawCount",
-              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 +5\n", 2,
+        Fault{"TooManyDraws", "QUINTAR record 1 level 5 preview on sound off\nrandom 1 100000001\n",
+              2, "the draws must be a number from 0 to 100000000"},
+        Fault{"ASignedDrawCount", "QUINTAR record 1 level 5 preview on sound off\nrandom 1 +5\n", 2,
               "the draws must be a number from 0 to 100000000"},
         Fault{"FirstPiece0", "QUINTAR record 1 level 5 preview on sound off\nrandom 1 1\nfirst 0\n",
               3, "expected \"first <piece kind 1-9>\""},

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "board/pieces.h"
-#include "game/graphics_start.h"
 #include "fixture.h"
+#include "game/graphics_start.h"
 #include "game/program.h"
 #include "game_state.h"
 #include "platform/process.h"
@@ -30,8 +30,8 @@ constexpr const char* kRecordFile = "run.rec";
 
 // Steers now and then: a shift, a turn, an arrow key (0 and its scan code) or a drop.
 std::string SomeKeys(int game, std::uint64_t poll) {
-  static const std::string kKeys[] = {"7", "9", "8", std::string("\0K", 2), std::string("\0M", 2),
-                                      std::string("\0H", 2), " "};
+  static const std::string kKeys[] = {
+      "7", "9", "8", std::string("\0K", 2), std::string("\0M", 2), std::string("\0H", 2), " "};
   const std::uint64_t turn = poll * 2654435761u + static_cast<std::uint64_t>(game);
   if (turn % 13 != 0) return "";
   return kKeys[(turn / 13) % std::size(kKeys)];
@@ -183,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
                },
                -2},
         Change{"TwoKeysWhereThePollReadOne",
-               [](GameRecord& game) { game.polls.front().keys = {'7', '9'}; }, 1},
+               [](GameRecord& game) {
+                 game.polls.front().keys = {'7', '9'};
+               },
+               1},
         Change{"AnotherScore", [](GameRecord& game) { game.tally.score += 1; }, kLastPoll},
         Change{"AnotherRowCount", [](GameRecord& game) { game.tally.rows += 1; }, kLastPoll}),
     CaseName{});
@@ -203,18 +206,18 @@ TEST_F(RecordingTest, VerifyingSaysPerGameWhetherItMatchesAndEndsWithTheCodeOfTh
   std::string out;
   std::string err;
   EXPECT_EQ(verify(out, err), record::kAllMatch);
-  EXPECT_EQ(out, "game 1: " + record::TallyText(games[0].tally) + ": matches\ngame 2: " +
-                     record::TallyText(games[1].tally) + ": matches\n");
+  EXPECT_EQ(out, "game 1: " + record::TallyText(games[0].tally) +
+                     ": matches\ngame 2: " + record::TallyText(games[1].tally) + ": matches\n");
   EXPECT_EQ(err, "");
 
   std::vector<GameRecord> changed = games;
   changed[0].tally.pieces += 1;
   record::WriteRecordFile(kRecordFile, record::Write(changed));
   EXPECT_EQ(verify(out, err), record::kMismatch);
-  EXPECT_NE(out.find("game 1: " + record::TallyText(games[0].tally) +
-                     ": differs from the record (" + record::TallyText(changed[0].tally) +
-                     "), parting at poll "),
-            std::string::npos)
+  EXPECT_NE(
+      out.find("game 1: " + record::TallyText(games[0].tally) + ": differs from the record (" +
+               record::TallyText(changed[0].tally) + "), parting at poll "),
+      std::string::npos)
       << out;
   EXPECT_NE(out.find("game 2: " + record::TallyText(games[1].tally) + ": matches\n"),
             std::string::npos)

@@ -30,8 +30,8 @@ inline std::string AnswersFor(const std::vector<Settings>& games) {
       answers += 'N';
     } else {
       const Settings& next = games[game];
-      answers += {'Y', static_cast<char>('0' + next.level), yes_no(next.preview),
-                  yes_no(next.sound)};
+      answers +=
+          {'Y', static_cast<char>('0' + next.level), yes_no(next.preview), yes_no(next.sound)};
     }
   }
   return answers + '\r';
