@@ -85,6 +85,8 @@ bench: bench-deps
 	    -DQUINTAR_TESTS=OFF >/dev/null && \
 	  cmake --build build/bench-before/build -j $(JOBS) --target quintar; }
 	./build/bench/bench/quintar_phase_bench "before=build/bench-before/build/quintar"
+	# A 1,000-piece recorded game checked as quintar --verify checks it.
+	./build/bench/bench/quintar_verify_bench
 
 # The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs.
 bench-web: test-deps node_modules/.test-packages web

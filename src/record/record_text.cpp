@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <utility>
 
 namespace record {
@@ -194,22 +195,21 @@ class Reader {
 }  // namespace
 
 std::string Write(std::span<const GameRecord> games) {
-  std::string text;
+  std::ostringstream text;
   for (const GameRecord& game : games) {
-    text += std::string(kMagic) + " record " + std::to_string(kFormatVersion) + " level " +
-            std::to_string(game.level) + " preview " + std::string(OnOff(game.preview)) +
-            " sound " + std::string(OnOff(game.sound)) + "\n";
-    text += "random " + std::to_string(game.seed) + " " + std::to_string(game.draws) + "\n";
-    text += "first " + std::to_string(game.first_piece) + "\n";
+    text << kMagic << " record " << kFormatVersion << " level " << game.level << " preview "
+         << OnOff(game.preview) << " sound " << OnOff(game.sound) << "\n";
+    text << "random " << game.seed << " " << game.draws << "\n";
+    text << "first " << game.first_piece << "\n";
     for (const KeyPoll& poll : game.polls) {
-      text += "keys " + std::to_string(poll.poll);
-      for (const std::uint8_t key : poll.keys) text += " " + std::to_string(key);
-      text += "\n";
+      text << "keys " << poll.poll;
+      for (const std::uint8_t key : poll.keys) text << " " << static_cast<unsigned>(key);
+      text << "\n";
     }
-    text += "score " + std::to_string(game.tally.score) + " pieces " +
-            std::to_string(game.tally.pieces) + " rows " + std::to_string(game.tally.rows) + "\n";
+    text << "score " << game.tally.score << " pieces " << game.tally.pieces << " rows "
+         << game.tally.rows << "\n";
   }
-  return text;
+  return text.str();
 }
 
 std::variant<std::vector<GameRecord>, ReadError> Read(std::string_view text) {
