@@ -61,7 +61,8 @@ Well WellWithoutPiece() {
   Well well{};
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
-      well[row][column] = !CellIsEmpty(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
+      well[row][column] =
+          !CellIsEmpty(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
     }
   }
   for (const CellOffset& cell : kPieceStates[Game.PieceState].cells) {
@@ -158,7 +159,8 @@ void ForEachLanding(const Well& well, Placement start, Visit visit) {
       for (const CellOffset& cell : kPieceStates[placement->state].cells) {
         after[placement->row + cell.dy][placement->column + cell.dx] = true;
       }
-      const int cleared = Clear(after, placement->row + kPieceStates[placement->state].bottom_offset);
+      const int cleared =
+          Clear(after, placement->row + kPieceStates[placement->state].bottom_offset);
       visit(turns, column, after, cleared);
     }
   }
