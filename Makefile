@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build package package-check web serve bench-web test test-suites deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
+.PHONY: run build package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -66,6 +66,13 @@ test-suites: test-deps format-check node_modules/.test-packages web package
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 20
+
+# The golden games' expected results (tests/record/golden/*.expected) written anew from the game
+# as it stands, after a change of behaviour that is meant: the diff shows what moved.
+golden: test-deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target record_tests
+	QUINTAR_UPDATE_GOLDEN=1 ./build/asan/tests/record_tests --gtest_filter='Games/GoldenGameTest.*'
 
 # The last commit before the window's loop and the speaker slept while idle.
 BEFORE_IDLE_SLEEP := a62ee45

@@ -144,7 +144,11 @@ long Cost(const Well& well, int rows_cleared, bool four_rows) {
     previous = height;
   }
   long cost = holes * 4 + heights * 2 + highest * highest * 8 + roughness - rows_cleared * 10;
-  if (four_rows) cost += in_last_column * 500 - (rows_cleared >= 4 ? 100'000 : 0);
+  if (four_rows) {
+    // Smaller clearings are put off for as long as the stack allows.
+    cost += holes * 30 + in_last_column * 500;
+    cost += rows_cleared >= 4 ? -100'000 : rows_cleared > 0 ? 5'000 : 0;
+  }
   return cost;
 }
 
