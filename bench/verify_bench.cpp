@@ -14,8 +14,8 @@
 #include "game/piece_cycle.h"
 #include "game_state.h"
 #include "platform/headless/headless.h"
-#include "platform/key_buffer.h"
 #include "platform/rng.h"
+#include "platform/shared/key_buffer.h"
 #include "record/recorder.h"
 #include "record/verify.h"
 

@@ -82,8 +82,10 @@ class GoldenGameTest : public FreshGame, public ::testing::WithParamInterface<Go
     const int exit_code = record::RunReplay(file, number);
     std::vector<std::uint8_t> tones;
     for (const headless::ToneEvent& tone : headless::ToneEvents()) {
-      for (const std::uint64_t value : {static_cast<std::uint64_t>(tone.hertz), tone.at_iteration}) {
-        for (int shift = 0; shift < 64; shift += 8) tones.push_back(static_cast<std::uint8_t>(value >> shift));
+      for (const std::uint64_t value :
+           {static_cast<std::uint64_t>(tone.hertz), tone.at_iteration}) {
+        for (int shift = 0; shift < 64; shift += 8)
+          tones.push_back(static_cast<std::uint8_t>(value >> shift));
       }
     }
     std::ostringstream text;
@@ -128,10 +130,8 @@ TEST_P(GoldenGameTest, ReplaysAsItsFileSays) {
 INSTANTIATE_TEST_SUITE_P(
     Games, GoldenGameTest,
     ::testing::Values(Golden{"slow_level_2", 1, 3}, Golden{"middle_level_5", 4, 6},
-                      Golden{"fast_level_9", 7, 9},
-                      Golden{"four_rows_at_once", 1, 9, 1, 4},
-                      Golden{"blocked_spawn", 1, 9, 1, 0, true},
-                      Golden{"two_games", 6, 7, 2}),
+                      Golden{"fast_level_9", 7, 9}, Golden{"four_rows_at_once", 1, 9, 1, 4},
+                      Golden{"blocked_spawn", 1, 9, 1, 0, true}, Golden{"two_games", 6, 7, 2}),
     CaseName{});
 
 }  // namespace

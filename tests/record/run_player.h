@@ -10,7 +10,7 @@
 #include "../game/game_test_support.h"
 #include "game/play_watch.h"
 #include "platform/headless/headless.h"
-#include "platform/key_buffer.h"
+#include "platform/shared/key_buffer.h"
 
 // The answers of a run whose games have these settings: the level at the prompt, after each game
 // Enter (which ends a name entry and is ignored at "ANOTHER"), then the next game's settings or

@@ -2,9 +2,9 @@
 #include "platform/keyboard.h"
 
 #include "platform/headless/machine.h"
-#include "platform/shared/key_buffer.h"
 #include "platform/key_tap.h"
 #include "platform/quit.h"
+#include "platform/shared/key_buffer.h"
 
 namespace {
 

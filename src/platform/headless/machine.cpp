@@ -1,8 +1,8 @@
 #include "platform/headless/machine.h"
 
-#include "platform/shared/key_buffer.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
+#include "platform/shared/key_buffer.h"
 
 namespace headless {
 
