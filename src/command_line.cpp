@@ -54,8 +54,12 @@ bool IsOption(std::string_view argument) {
          argument == kVerify;
 }
 
-int Refuse(std::ostream& err, const std::string& what) {
-  err << "quintar: " << what << "\n" << kSynopsis;
+// The complaint is written as its parts come, then the synopsis.
+template <typename... Parts>
+int Refuse(std::ostream& err, const Parts&... parts) {
+  err << "quintar: ";
+  (err << ... << parts);
+  err << "\n" << kSynopsis;
   return kRefused;
 }
 
@@ -86,19 +90,19 @@ Outcome Answer(std::span<const char* const> arguments, std::ostream& out, std::o
     // Either answers, whatever else of the two follows; nothing else goes with them.
     for (const std::string_view argument : arguments) {
       if (argument != kHelp && argument != kVersion) {
-        return Refuse(err, IsOption(argument) ? "'" + std::string(argument) + "' goes alone"
-                                              : "unknown argument '" + std::string(argument) + "'");
+        if (IsOption(argument)) return Refuse(err, "'", argument, "' goes alone");
+        return Refuse(err, "unknown argument '", argument, "'");
       }
     }
     if (option == kHelp) return Reply(Usage(), out, err);
     return Reply("quintar " QUINTAR_VERSION "\n", out, err);
   }
-  if (!IsOption(option)) return Refuse(err, "unknown argument '" + std::string(option) + "'");
-  if (arguments.size() < 2) return Refuse(err, std::string(option) + " needs a record file");
+  if (!IsOption(option)) return Refuse(err, "unknown argument '", option, "'");
+  if (arguments.size() < 2) return Refuse(err, option, " needs a record file");
   const std::string file = arguments[1];
   const std::size_t most = option == kReplay ? 3 : 2;
   if (arguments.size() > most) {
-    return Refuse(err, "unexpected argument '" + std::string(arguments[most]) + "'");
+    return Refuse(err, "unexpected argument '", arguments[most], "'");
   }
   if (option == kRecord) return Play{file};
   if (option == kVerify) return Verify{file};

@@ -212,15 +212,18 @@ GameProcess::GameProcess(const LaunchOptions& options) {
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);
-  std::string binary = options.binary;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> command = {options.binary};
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   rlimit file_size{};
   if (options.file_size_limit) {
     file_size.rlim_cur = static_cast<rlim_t>(*options.file_size_limit);
     file_size.rlim_max = static_cast<rlim_t>(*options.file_size_limit);
   }
 
-  const GameStart start{argv,
+  const GameStart start{argv.data(),
                         envp.data(),
                         options.working_directory.c_str(),
                         options.file_size_limit ? &file_size : nullptr,

@@ -20,6 +20,7 @@ using Milliseconds = std::chrono::milliseconds;
 
 struct LaunchOptions {
   std::string binary = QUINTAR_BINARY;
+  std::vector<std::string> arguments;
   std::string working_directory;
   // Added to a small clean environment; ASAN_OPTIONS adds to the sanitizer's inherited settings.
   std::map<std::string, std::string> environment;

@@ -64,6 +64,7 @@ void Session::Launch(const SessionOptions& options) {
   game_.reset();
   LaunchOptions launch;
   launch.binary = options.binary;
+  launch.arguments = options.arguments;
   launch.working_directory = directory_.string();
   launch.environment["DISPLAY"] = display_->Name();
   if (options.audio == Audio::kDiskFile) {

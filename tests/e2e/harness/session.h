@@ -28,6 +28,7 @@ enum class Audio { kDiskFile, kMachineDefault, kNone };
 
 struct SessionOptions {
   std::string binary = QUINTAR_BINARY;
+  std::vector<std::string> arguments;
   std::optional<Bytes> high_scores;  // written to QUINTAR.HIS before the start
   Audio audio = Audio::kDiskFile;
   std::optional<long> file_size_limit;
