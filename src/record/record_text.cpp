@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <utility>
 
 namespace record {
@@ -39,6 +39,15 @@ std::optional<Number> Parse(std::string_view word,
   const auto [end, fault] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (fault != std::errc{} || end != word.data() + word.size() || value > most) return std::nullopt;
   return value;
+}
+
+// In decimal, as every number of a record is written; no stream, so that the browser's build
+// of the game carries none.
+template <typename Number>
+void AppendNumber(std::string& text, Number number) {
+  char digits[24];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+  text.append(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
 std::optional<bool> ParseOnOff(std::string_view word) {
@@ -195,21 +204,38 @@ class Reader {
 }  // namespace
 
 std::string Write(std::span<const GameRecord> games) {
-  std::ostringstream text;
+  std::string text;
   for (const GameRecord& game : games) {
-    text << kMagic << " record " << kFormatVersion << " level " << game.level << " preview "
-         << OnOff(game.preview) << " sound " << OnOff(game.sound) << "\n";
-    text << "random " << game.seed << " " << game.draws << "\n";
-    text << "first " << game.first_piece << "\n";
+    text.append(kMagic).append(" record ");
+    AppendNumber(text, kFormatVersion);
+    text.append(" level ");
+    AppendNumber(text, game.level);
+    text.append(" preview ").append(OnOff(game.preview));
+    text.append(" sound ").append(OnOff(game.sound)).append("\nrandom ");
+    AppendNumber(text, game.seed);
+    text.append(" ");
+    AppendNumber(text, game.draws);
+    text.append("\nfirst ");
+    AppendNumber(text, game.first_piece);
+    text.append("\n");
     for (const KeyPoll& poll : game.polls) {
-      text << "keys " << poll.poll;
-      for (const std::uint8_t key : poll.keys) text << " " << static_cast<unsigned>(key);
-      text << "\n";
+      text.append("keys ");
+      AppendNumber(text, poll.poll);
+      for (const std::uint8_t key : poll.keys) {
+        text.append(" ");
+        AppendNumber(text, key);
+      }
+      text.append("\n");
     }
-    text << "score " << game.tally.score << " pieces " << game.tally.pieces << " rows "
-         << game.tally.rows << "\n";
+    text.append("score ");
+    AppendNumber(text, game.tally.score);
+    text.append(" pieces ");
+    AppendNumber(text, game.tally.pieces);
+    text.append(" rows ");
+    AppendNumber(text, game.tally.rows);
+    text.append("\n");
   }
-  return text.str();
+  return text;
 }
 
 std::variant<std::vector<GameRecord>, ReadError> Read(std::string_view text) {
