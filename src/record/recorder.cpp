@@ -1,11 +1,11 @@
 #include "record/recorder.h"
 
+#include <cstdio>
 #include <span>
 #include <utility>
 
 #include "game_state.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/rng.h"
 #include "record/record_text.h"
 
@@ -30,7 +30,12 @@ void Recorder::PlayOver() {
   key_tap::Attach(nullptr);
   playing_.tally = {Game.Score, Game.PiecesPlaced, Game.RowsCleared};
   games_.push_back(std::move(playing_));
-  WriteRecordFile(file_name_, Write(games_));
+  // The run goes on without its record rather than lose its scores to it.
+  if (const int error = WriteRecordFile(file_name_, Write(games_)); error != 0 && !failed_) {
+    failed_ = true;
+    std::fprintf(stderr, "quintar: the record %s could not be written (error %d)\n",
+                 file_name_.c_str(), error);
+  }
 }
 
 bool Recorder::Poll(bool key_waiting) {
@@ -56,19 +61,21 @@ int CheckWritable(const std::string& file_name) {
   return error;
 }
 
-void WriteRecordFile(const std::string& file_name, const std::string& text) {
+int WriteRecordFile(const std::string& file_name, const std::string& text) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                                             text.size());
   files::File file;
   files::Assign(file, file_name);
   // A record file that another run made meanwhile is replaced: a run's record is its own.
-  do {
-    if (const int error = files::OpenForWriting(file); error != 0) {
-      process::RunTimeError(error);
-    }
+  int result = files::kAnotherSaveFirst;
+  while (result == files::kAnotherSaveFirst) {
+    result = files::OpenForWriting(file);
+    if (result != 0) break;
     files::WriteRecord(file, bytes);
-  } while (!files::Commit(file));
+    result = files::Commit(file);
+  }
   files::Close(file);
+  return result;
 }
 
 }  // namespace record

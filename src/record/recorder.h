@@ -30,12 +30,14 @@ class Recorder : public PlayWatcher, public key_tap::Tap {
   std::vector<GameRecord> games_;
   GameRecord playing_;
   std::uint64_t polls_ = 0;
+  bool failed_ = false;  // said once
 };
 
 // 0 when `file_name` can be written as a record (nothing is made yet), or the error number.
 int CheckWritable(const std::string& file_name);
 
-// The record's text in place of the file's contents, as a save puts the high scores in place.
-void WriteRecordFile(const std::string& file_name, const std::string& text);
+// The record's text in place of the file's contents, as a save puts the high scores in place; 0
+// or the error number.
+int WriteRecordFile(const std::string& file_name, const std::string& text);
 
 }  // namespace record

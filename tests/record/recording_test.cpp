@@ -134,6 +134,18 @@ TEST_F(RecordingTest, AFileThatCannotBeWrittenIsFoundBeforeTheRunStarts) {
   EXPECT_FALSE(std::filesystem::exists(kRecordFile)) << "nothing is made by the check";
 }
 
+TEST_F(RecordingTest, ARecordThatCannotBeWrittenAnyMoreIsSaidOnceAndThePlayGoesOn) {
+  record::Recorder recorder("gone/run.rec");
+  testing::internal::CaptureStderr();
+  for (int game = 0; game < 2; ++game) {
+    recorder.PlayStarts();
+    recorder.PlayOver();
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "quintar: the record gone/run.rec could not be written (error 2)\n");
+  EXPECT_EQ(recorder.Games().size(), 2u) << "the games are still kept";
+}
+
 // A record changed after the game: the playback says where it and the game part.
 struct Change {
   const char* name;
@@ -212,7 +224,7 @@ TEST_F(RecordingTest, VerifyingSaysPerGameWhetherItMatchesAndEndsWithTheCodeOfTh
 
   std::vector<GameRecord> changed = games;
   changed[0].tally.pieces += 1;
-  record::WriteRecordFile(kRecordFile, record::Write(changed));
+  ASSERT_EQ(record::WriteRecordFile(kRecordFile, record::Write(changed)), 0);
   EXPECT_EQ(verify(out, err), record::kMismatch);
   EXPECT_NE(
       out.find("game 1: " + record::TallyText(games[0].tally) + ": differs from the record (" +
@@ -223,7 +235,7 @@ TEST_F(RecordingTest, VerifyingSaysPerGameWhetherItMatchesAndEndsWithTheCodeOfTh
             std::string::npos)
       << out;
 
-  record::WriteRecordFile(kRecordFile, record::Write(games) + "keys 5 5\n");
+  ASSERT_EQ(record::WriteRecordFile(kRecordFile, record::Write(games) + "keys 5 5\n"), 0);
   EXPECT_EQ(verify(out, err), record::kUnreadable);
   EXPECT_EQ(out, "");
   EXPECT_NE(err.find("quintar: run.rec: line "), std::string::npos) << err;
