@@ -124,7 +124,7 @@ foreach(file ${all_files})
           set(allowed TRUE)
         endif()
       elseif(NOT is_game_file AND file MATCHES "^src/platform/[^/]+/"
-             AND included MATCHES "^(game|board|scores|pacing)/[^/]+\\.h$")
+             AND included MATCHES "^(game|board|scores|pacing|record)/[^/]+\\.h$")
         # A backend runs the game.
         set(allowed TRUE)
       endif()

@@ -4,8 +4,10 @@
 // (never installed), answering its command line and playing in a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -160,18 +162,26 @@ TEST_F(PackageTest, OneVersionInTheGameItsMetadataAndItsPages) {
   EXPECT_TRUE(Uncompressed(Unpacked(kChangelog)).starts_with("quintar (" + kPackageVersion + ") "));
 }
 
-// The debugging symbols go into a package of their own, found by the binary's build id.
-TEST_F(PackageTest, DebugPackageHoldsTheSymbolsOfTheBinary) {
+// The debugging symbols go into a package of their own, found by each binary's build id: the
+// game's and the record checker's.
+TEST_F(PackageTest, DebugPackageHoldsTheSymbolsOfTheBinaries) {
   EXPECT_EQ(Field("Package", kDebugPackage), "quintar-dbgsym");
   EXPECT_EQ(Field("Version", kDebugPackage), kPackageVersion);
-  const std::string build_id = Field("Build-Ids", kDebugPackage);
-  ASSERT_GT(build_id.size(), 2u);
-  const std::string notes = RunToEnd({"readelf", "--notes", Unpacked(kBinary)}).out;
-  EXPECT_NE(notes.find("Build ID: " + build_id), std::string::npos) << notes;
+  std::istringstream ids(Field("Build-Ids", kDebugPackage));
+  const std::set<std::string> build_ids{std::istream_iterator<std::string>(ids), {}};
+  ASSERT_EQ(build_ids.size(), 2u) << Field("Build-Ids", kDebugPackage);
   const std::string listing = RunToEnd({"dpkg-deb", "--contents", kDebugPackage}).out;
-  const std::string debug_file =
-      "./usr/lib/debug/.build-id/" + build_id.substr(0, 2) + "/" + build_id.substr(2) + ".debug";
-  EXPECT_NE(listing.find(debug_file), std::string::npos) << listing;
+  for (const std::string& binary : {kBinary, kChecker}) {
+    SCOPED_TRACE(binary);
+    const std::string notes = RunToEnd({"readelf", "--notes", Unpacked(binary)}).out;
+    const auto build_id = std::find_if(build_ids.begin(), build_ids.end(), [&](const auto& id) {
+      return notes.find("Build ID: " + id) != std::string::npos;
+    });
+    ASSERT_NE(build_id, build_ids.end()) << notes;
+    const std::string debug_file = "./usr/lib/debug/.build-id/" + build_id->substr(0, 2) + "/" +
+                                   build_id->substr(2) + ".debug";
+    EXPECT_NE(listing.find(debug_file), std::string::npos) << listing;
+  }
 }
 
 // Every compile and link line of the build took Debian's flags, and the binary shows them. The
