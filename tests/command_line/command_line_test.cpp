@@ -70,6 +70,8 @@ struct Misuse {
   const char* complaint;
 };
 
+using test_cases::PrintTo;
+
 class RecordOptionMisuseTest : public ::testing::TestWithParam<Misuse> {};
 
 TEST_P(RecordOptionMisuseTest, IsRefusedWithWhatIsWrongAndExitCodeTwo) {

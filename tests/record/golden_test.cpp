@@ -39,9 +39,7 @@ struct Golden {
   bool blocked = false;
 };
 
-void PrintTo(const Golden& golden, std::ostream* out) {
-  *out << golden.name;
-}
+using test_cases::PrintTo;
 
 template <typename Bytes>
 std::string Fnv1a(const Bytes& bytes) {

@@ -99,9 +99,7 @@ struct Fault {
   const char* reason;
 };
 
-void PrintTo(const Fault& fault, std::ostream* out) {
-  *out << fault.name;
-}
+using test_cases::PrintTo;
 
 class RecordFaultTest : public ::testing::TestWithParam<Fault> {};
 

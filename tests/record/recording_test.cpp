@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/pieces.h"
+#include "case_name.h"
 #include "fixture.h"
 #include "game/graphics_start.h"
 #include "game/program.h"
@@ -157,9 +158,7 @@ struct Change {
 constexpr int kNone = 0;
 constexpr int kLastPoll = 1000;
 
-void PrintTo(const Change& change, std::ostream* out) {
-  *out << change.name;
-}
+using test_cases::PrintTo;
 
 class RecordChangeTest : public RecordingTest, public ::testing::WithParamInterface<Change> {};
 
