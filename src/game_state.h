@@ -5,13 +5,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/files.h"
 #include "short_string.h"
 
 struct HighScoreEntry {
   ShortString<10> Name;
   std::int32_t Score = 0;
 };
+
+// The high-score table holds this many results, best first.
+inline constexpr std::int16_t kHighScoreRanks = 10;
+// Ranks 1 to kHighScoreRanks; index 0 unused.
+using HighScoreRanks = std::array<HighScoreEntry, kHighScoreRanks + 1>;
 
 struct GameState {
   std::int16_t PieceState = 0;   // 1..9 and 19..36
@@ -32,9 +36,8 @@ struct GameState {
   std::int32_t CalibrationUnits = 0;
   std::uint16_t GamesPlayed = 0;
   ShortString<255> ScoreText;
-  std::array<std::uint16_t, 37> PieceColours{};     // indexed by state 1..36; 10..18 stay 0
-  std::array<HighScoreEntry, 11> HighScoreTable{};  // ranks 1..10; index 0 unused
-  files::File HighScoreFile;
+  std::array<std::uint16_t, 37> PieceColours{};  // indexed by state 1..36; 10..18 stay 0
+  HighScoreRanks HighScoreTable{};
   std::vector<HighScoreEntry> NewHighScores;  // this run's entries, in the order they were made
   std::int16_t HighScoreRank = 0;
   // The game's tally beside its score, for the check at the end of a record: the pieces that came

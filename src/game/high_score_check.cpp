@@ -10,5 +10,5 @@ void CheckHighScore() {
   do {
     ++Game.HighScoreRank;
     if (Game.HighScoreTable[Game.HighScoreRank].Score < Game.Score) EnterName(Game.HighScoreRank);
-  } while (!Game.Qualified && Game.HighScoreRank != 10);
+  } while (!Game.Qualified && Game.HighScoreRank != kHighScoreRanks);
 }

@@ -16,6 +16,11 @@ struct ExitRequest {
 // exits with the number as exit code.
 [[noreturn]] void RunTimeError(int number, Caller where = Caller::Here());
 
+// The number the game shows for an errno value: 2 to 17 for the classic DOS errors, 101 for a
+// full disk, 150 for a read-only file system, 152 for a missing device and 162 (hardware failure)
+// for any other error, I/O errors among them.
+int ErrorNumber(int errno_value);
+
 // Runs the game and turns its way out into an exit code: its result, an Exit's code, or 0 for a
 // quit request that reached the top.
 int RunToExitCode(int (*game)());

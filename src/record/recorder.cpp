@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "game_state.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/rng.h"
 #include "record/record_text.h"
 
@@ -54,28 +56,14 @@ void Recorder::Read(std::uint8_t key) {
 }
 
 int CheckWritable(const std::string& file_name) {
-  files::File file;
-  files::Assign(file, file_name);
-  const int error = files::OpenForWriting(file);
-  files::Close(file);
-  return error;
+  return process::ErrorNumber(files::CheckSave(file_name));
 }
 
 int WriteRecordFile(const std::string& file_name, const std::string& text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                            text.size());
-  files::File file;
-  files::Assign(file, file_name);
   // A record file that another run made meanwhile is replaced: a run's record is its own.
-  int result = files::kAnotherSaveFirst;
-  while (result == files::kAnotherSaveFirst) {
-    result = files::OpenForWriting(file);
-    if (result != 0) break;
-    files::WriteRecord(file, bytes);
-    result = files::Commit(file);
-  }
-  files::Close(file);
-  return result;
+  return process::ErrorNumber(files::Save(file_name, 0, [&](std::span<const std::uint8_t>) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  }));
 }
 
 }  // namespace record

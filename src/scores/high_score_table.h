@@ -7,11 +7,9 @@
 
 #include "game_state.h"
 
-using HighScoreTable = std::array<HighScoreEntry, 11>;  // ranks 1..10; index 0 unused
-
 // The first rank whose score is lower than `score`, so that a result goes below every entry
 // with an equal or higher score; 0 when it does not enter the table.
-std::int16_t QualifyingRank(const HighScoreTable& table, std::int32_t score);
+std::int16_t QualifyingRank(const HighScoreRanks& table, std::int32_t score);
 
 // Puts `entry` at `rank`, moving the entries below it down one place; the tenth leaves.
-void InsertAtRank(HighScoreTable& table, std::int16_t rank, const HighScoreEntry& entry);
+void InsertAtRank(HighScoreRanks& table, std::int16_t rank, const HighScoreEntry& entry);

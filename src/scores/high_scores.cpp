@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "game_state.h"
 #include "platform/console.h"
@@ -18,8 +20,12 @@ namespace {
 
 using namespace std::string_view_literals;
 
+constexpr std::size_t kFileSize = kHighScoreRanks * kHighScoreRecordSize;
+// The run-time error of a file that ends before its last record.
+constexpr int kShortRead = 100;
+
 // The table a first run starts from, ranks 1 to 10.
-const std::array<HighScoreEntry, 10> kBuiltInTable{{
+const std::array<HighScoreEntry, kHighScoreRanks> kBuiltInTable{{
     {"Bo Landsky"sv, 90000},
     {"Corvid...."sv, 85000},
     {"Sandy Frey"sv, 80000},
@@ -41,16 +47,40 @@ std::uint8_t ReadRetryAnswer() {
   }
 }
 
-void TryOpenForReading(files::File& file, bool& failed) {
-  failed = files::OpenForReading(file) != 0;
-}
-
-void TryOpenForWriting(files::File& file, bool& failed) {
-  failed = files::OpenForWriting(file) != 0;
-}
-
 void FillBuiltInTable() {
   std::copy(kBuiltInTable.begin(), kBuiltInTable.end(), Game.HighScoreTable.begin() + 1);
+}
+
+// The ten records in file order into ranks 1 to 10, each taken byte for byte.
+void DecodeTable(std::span<const std::uint8_t, kFileSize> bytes) {
+  for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
+    HighScoreRecord record;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((rank - 1) * record.size()),
+                record.size(), record.begin());
+    Game.HighScoreTable[rank] = DecodeHighScore(record);
+  }
+}
+
+// The table as it is on disk now, under the save's lock, with every result of this run put in
+// again by the rule of name entry: another player's save since this run started keeps its
+// entries. A file that the load would not take (none, or too short) gives the built-in table, as
+// at start. When nobody else saved, this is the table of this run.
+std::vector<std::uint8_t> MergeWithTableOnDisk(std::span<const std::uint8_t> on_disk) {
+  if (on_disk.size() < kFileSize) {
+    FillBuiltInTable();
+  } else {
+    DecodeTable(on_disk.first<kFileSize>());
+  }
+  for (const HighScoreEntry& entry : Game.NewHighScores) {
+    const std::int16_t rank = QualifyingRank(Game.HighScoreTable, entry.Score);
+    if (rank != 0) InsertAtRank(Game.HighScoreTable, rank, entry);
+  }
+  std::vector<std::uint8_t> bytes;
+  for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
+    const HighScoreRecord record = EncodeHighScore(Game.HighScoreTable[rank]);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
 }
 
 // After a save that failed: asks the player whether to try again; "N" gives up (exit code 1).
@@ -61,68 +91,25 @@ void AskToTryAgain() {
   if (Game.LastKey == 'N' || Game.LastKey == 'n') process::Exit(1);
 }
 
-// Opens the file for the save, asking the player again after every failure until it opens or
-// the player gives up.
-void OpenForSaving() {
-  for (;;) {
-    bool failed = false;
-    TryOpenForWriting(Game.HighScoreFile, failed);
-    if (!failed) return;
-    AskToTryAgain();
-  }
-}
-
-// The table as it is on disk now, locked by the open, with every result of this run put in again
-// by the rule of name entry: another player's save since this run started keeps its entries.
-// A file that the load would not take (none, or too short) gives the built-in table, as at
-// start. When nobody else saved, this is the table of this run.
-void MergeWithTableOnDisk() {
-  std::array<std::uint8_t, 10 * kHighScoreRecordSize> bytes{};
-  if (files::ReadCurrentContents(Game.HighScoreFile, bytes) < bytes.size()) {
-    FillBuiltInTable();
-  } else {
-    for (std::size_t rank = 1; rank <= 10; ++rank) {
-      HighScoreRecord record;
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((rank - 1) * record.size()),
-                  record.size(), record.begin());
-      Game.HighScoreTable[rank] = DecodeHighScore(record);
-    }
-  }
-  for (const HighScoreEntry& entry : Game.NewHighScores) {
-    const std::int16_t rank = QualifyingRank(Game.HighScoreTable, entry.Score);
-    if (rank != 0) InsertAtRank(Game.HighScoreTable, rank, entry);
-  }
-}
-
 }  // namespace
 
+// A file that cannot be opened gives the built-in table without a word; one shorter than the
+// table stops the program.
 void LoadHighScores() {
-  files::Assign(Game.HighScoreFile, "QUINTAR.HIS");
-  bool failed = false;
-  TryOpenForReading(Game.HighScoreFile, failed);
-  if (failed) {
+  std::array<std::uint8_t, kFileSize> bytes{};
+  const files::Reading reading = files::Read(files::kHighScoreFileName, bytes);
+  if (!reading.opened) {
     FillBuiltInTable();
     return;
   }
-  for (int rank = 1; rank <= 10; ++rank) {
-    HighScoreRecord record;
-    files::ReadRecord(Game.HighScoreFile, record);
-    Game.HighScoreTable[rank] = DecodeHighScore(record);
-  }
+  if (reading.error != 0) process::RunTimeError(process::ErrorNumber(reading.error));
+  if (reading.size < bytes.size()) process::RunTimeError(kShortRead);
+  DecodeTable(bytes);
 }
 
 // The table that is saved is also the one the summary shows. A save that fails at any step asks
-// the player, as one that cannot open the file does.
+// the player whether to try again.
 void SaveHighScores() {
-  for (;;) {
-    OpenForSaving();
-    MergeWithTableOnDisk();
-    for (int rank = 1; rank <= 10; ++rank) {
-      files::WriteRecord(Game.HighScoreFile, EncodeHighScore(Game.HighScoreTable[rank]));
-    }
-    const int result = files::Commit(Game.HighScoreFile);
-    if (result == 0) return;
-    // Another run may have made the first file while this one wrote: then merge with that.
-    if (result != files::kAnotherSaveFirst) AskToTryAgain();
-  }
+  while (files::Save(files::kHighScoreFileName, kFileSize, MergeWithTableOnDisk) != 0)
+    AskToTryAgain();
 }

@@ -30,7 +30,7 @@ void WriteLine(std::string_view text, process::Caller where = process::Caller::H
 
 void ShowHighScores() {
   screen::Clear();
-  for (int rank = 1; rank <= 10; ++rank) {
+  for (int rank = 1; rank <= kHighScoreRanks; ++rank) {
     screen::SetColour(rank == Game.HighScoreRank ? colours::kGreen : colours::kLightGrey);
     screen::Text(160, 100 + 25 * rank, ListingLine(Game.HighScoreTable[rank]));
   }
@@ -50,7 +50,7 @@ void ShowFarewell() {
   console::EndLine();
   WriteLine("The best results are :");
   console::EndLine();
-  for (int rank = 1; rank <= 10; ++rank) {
+  for (int rank = 1; rank <= kHighScoreRanks; ++rank) {
     console::SetColour(rank == 1 ? colours::kYellow : colours::kGreen);
     WriteLine(ListingLine(Game.HighScoreTable[rank]));
   }

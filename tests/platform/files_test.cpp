@@ -9,8 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -21,28 +21,34 @@
 
 namespace {
 
-constexpr std::size_t kRecord = 4;
+using namespace std::chrono_literals;
+
 const Bytes kOldContents = {1, 2, 3, 4, 5, 6, 7, 8};
+const Bytes kNewContents = {9, 9, 9, 9, 8, 8, 8, 8};
+constexpr std::size_t kSize = 8;
 
 class FilesTest : public FreshGame {
  protected:
-  void TearDown() override { files::Close(file_); }
-
-  files::File file_;
   ScratchDirectory directory_;
 };
 
-// What stands at the file's name before it is opened.
+// A merge that takes no notice of the file: the new contents.
+files::Merge NewContents() {
+  return [](std::span<const std::uint8_t>) { return kNewContents; };
+}
+
+// What stands at the file's name before it is read or saved.
 enum class Place { kMissing, kRegular, kReadOnly, kDirectory, kNamedPipe, kBelowAFile, kNoFolder };
 
-struct OpenCase {
+struct PlaceCase {
   const char* title;
   Place place;
-  int reading;  // the result of OpenForReading
-  int writing;  // the result of OpenForWriting
+  bool opens;  // for reading
+  int reading;
+  int saving;
 };
 
-void PrintTo(const OpenCase& test, std::ostream* out) {
+void PrintTo(const PlaceCase& test, std::ostream* out) {
   *out << test.title;
 }
 
@@ -72,80 +78,93 @@ std::string Prepare(Place place) {
   return "";
 }
 
-class OpenTest : public FilesTest, public ::testing::WithParamInterface<OpenCase> {};
+class PlaceTest : public FilesTest, public ::testing::WithParamInterface<PlaceCase> {};
 
-TEST_P(OpenTest, ReportsTheClassicErrorNumber) {
-  const std::string name = Prepare(GetParam().place);
+TEST_P(PlaceTest, ReadAndSaveGiveTheSystemsErrorAndAFailedSaveChangesNothing) {
+  const PlaceCase& test = GetParam();
+  const std::string name = Prepare(test.place);
   const std::set<std::string> before = FolderNames();
-  files::Assign(file_, name);
-  EXPECT_EQ(files::OpenForReading(file_), GetParam().reading);
-  EXPECT_EQ(files::OpenForWriting(file_), GetParam().writing);
-  files::Close(file_);
-  EXPECT_EQ(FolderNames(), before);
+  std::array<std::uint8_t, kSize> bytes{};
+  const files::Reading reading = files::Read(name, bytes);
+  EXPECT_EQ(reading.opened, test.opens);
+  EXPECT_EQ(reading.error, test.reading);
+  EXPECT_EQ(files::Save(name, kSize, NewContents()), test.saving);
+  if (test.saving == 0) {
+    EXPECT_EQ(ReadFileBytes(name), kNewContents);
+  } else {
+    EXPECT_EQ(FolderNames(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Places, OpenTest,
-    ::testing::Values(OpenCase{"Missing", Place::kMissing, 2, 0},
-                      OpenCase{"Regular", Place::kRegular, 0, 0},
+    Places, PlaceTest,
+    ::testing::Values(PlaceCase{"Missing", Place::kMissing, false, ENOENT, 0},
+                      PlaceCase{"Regular", Place::kRegular, true, 0, 0},
                       // Read-only even for root, who could open it for writing.
-                      OpenCase{"ReadOnly", Place::kReadOnly, 0, 5},
-                      OpenCase{"Directory", Place::kDirectory, 5, 5},
-                      OpenCase{"NamedPipe", Place::kNamedPipe, 5, 5},
-                      OpenCase{"BelowAFile", Place::kBelowAFile, 3, 3},
-                      OpenCase{"NoFolder", Place::kNoFolder, 2, 2}),
+                      PlaceCase{"ReadOnly", Place::kReadOnly, true, 0, EACCES},
+                      PlaceCase{"Directory", Place::kDirectory, false, EACCES, EACCES},
+                      PlaceCase{"NamedPipe", Place::kNamedPipe, false, EACCES, EACCES},
+                      PlaceCase{"BelowAFile", Place::kBelowAFile, false, ENOTDIR, ENOTDIR},
+                      PlaceCase{"NoFolder", Place::kNoFolder, false, ENOENT, ENOENT}),
     [](const auto& test) { return std::string(test.param.title); });
 
-void WriteTwoRecords(files::File& file) {
-  const std::array<std::uint8_t, kRecord> first{9, 9, 9, 9};
-  const std::array<std::uint8_t, kRecord> second{8, 8, 8, 8};
-  files::WriteRecord(file, first);
-  files::WriteRecord(file, second);
+TEST_F(FilesTest, ReadGivesTheStartOfTheFileAsFarAsItGoes) {
+  std::array<std::uint8_t, kSize> bytes{};
+  WriteFileBytes("SHORT", {1, 2, 3, 4, 5, 6});
+  const files::Reading shorter = files::Read("SHORT", bytes);
+  EXPECT_TRUE(shorter.opened);
+  EXPECT_EQ(shorter.error, 0);
+  EXPECT_EQ(shorter.size, 6u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 6), (Bytes{1, 2, 3, 4, 5, 6}));
+  WriteFileBytes("LONG", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  EXPECT_EQ(files::Read("LONG", bytes).size, kSize);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), kOldContents);
 }
 
-TEST_F(FilesTest, TheOldFileStaysUntilTheCommit) {
-  WriteFileBytes("FILE", kOldContents);
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  WriteTwoRecords(file_);
-  EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
-  EXPECT_EQ(files::Commit(file_), 0);
-  EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
+// The merge sees the file on disk, and the old file stays in place until the new one is done.
+TEST_F(FilesTest, TheSaveMergesWithTheFileOnDiskAndPutsTheResultInItsPlace) {
+  WriteFileBytes("FILE", {1, 2, 3, 4, 5, 6, 7, 8, 0, 0});
+  Bytes seen;
+  Bytes in_place_meanwhile;
+  EXPECT_EQ(files::Save("FILE", kSize,
+                        [&](std::span<const std::uint8_t> on_disk) {
+                          seen.assign(on_disk.begin(), on_disk.end());
+                          in_place_meanwhile = ReadFileBytes("FILE").value_or(Bytes{});
+                          return kNewContents;
+                        }),
+            0);
+  EXPECT_EQ(seen, kOldContents);
+  EXPECT_EQ(in_place_meanwhile, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0}));
+  EXPECT_EQ(ReadFileBytes("FILE"), kNewContents);
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
 
-TEST_F(FilesTest, ClosingWithoutCommitGivesUpTheNewFile) {
+TEST_F(FilesTest, AMergeThatThrowsLeavesTheOldFileAndLetsTheLockGo) {
   WriteFileBytes("FILE", kOldContents);
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  WriteTwoRecords(file_);
-  files::Close(file_);
+  EXPECT_THROW(
+      files::Save("FILE", kSize,
+                  [](std::span<const std::uint8_t>) -> Bytes { throw process::ExitRequest{1}; }),
+      process::ExitRequest);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
+  const int other = ::open("FILE", O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
 }
 
-TEST_F(FilesTest, ACrashBetweenTheWritesAndTheRenameLeavesTheOldFile) {
+TEST_F(FilesTest, ACrashUnderTheLockLeavesTheOldFileAndTheNextSaveGoesAhead) {
   WriteFileBytes("FILE", kOldContents);
   const ChildEnd end = RunInChild([] {
-    files::File file;
-    files::Assign(file, "FILE");
-    if (files::OpenForWriting(file) != 0) return 1;
-    WriteTwoRecords(file);
-    std::_Exit(9);  // the power goes before the commit
+    files::Save("FILE", kSize, [](std::span<const std::uint8_t>) -> Bytes {
+      std::_Exit(9);  // the power goes
+    });
     return 0;
   });
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.code, 9);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
-
-  EXPECT_EQ(FolderNames().size(), 2u) << "the crashed save's new file";
-
-  // The next save removes it.
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  WriteTwoRecords(file_);
-  EXPECT_EQ(files::Commit(file_), 0);
-  EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
+  EXPECT_EQ(files::Save("FILE", kSize, NewContents()), 0);
+  EXPECT_EQ(ReadFileBytes("FILE"), kNewContents);
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
 
@@ -161,47 +180,14 @@ TEST_F(FilesTest, OnlyNewFilesOfCrashedSavesAreRemoved) {
                                         "xFILE.abcd1234.tmp"};
   for (const std::string& name : others) WriteFileBytes(name, {1});
   WriteFileBytes("FILE.abcd1234.tmp", {2});
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  WriteTwoRecords(file_);
-  EXPECT_EQ(files::Commit(file_), 0);
+  EXPECT_EQ(files::Save("FILE", kSize, NewContents()), 0);
   EXPECT_EQ(FolderNames(), others);
-}
-
-TEST_F(FilesTest, RecordsAreReadInOrderAndAShortOneStopsWith100) {
-  WriteFileBytes("FILE", {1, 2, 3, 4, 5, 6});
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForReading(file_), 0);
-  std::array<std::uint8_t, kRecord> record{};
-  files::ReadRecord(file_, record);
-  EXPECT_EQ(record, (std::array<std::uint8_t, kRecord>{1, 2, 3, 4}));
-  try {
-    files::ReadRecord(file_, record);
-    ADD_FAILURE() << "a short record was read";
-  } catch (const process::ExitRequest& exit) {
-    EXPECT_EQ(exit.code, 100);
-  }
-  EXPECT_NE(headless::ConsoleText().find("Runtime error 100 at "), std::string::npos);
-}
-
-TEST_F(FilesTest, ReadingAFileOpenForWritingStops) {
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  std::array<std::uint8_t, kRecord> record{};
-  try {
-    files::ReadRecord(file_, record);
-    ADD_FAILURE() << "read from a file open for writing";
-  } catch (const process::ExitRequest& exit) {
-    EXPECT_EQ(exit.code, 104);
-  }
 }
 
 TEST_F(FilesTest, ANewFileGetsTheOldOnesPermissions) {
   WriteFileBytes("FILE", kOldContents);
   ASSERT_EQ(::chmod("FILE", 0600), 0);
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  EXPECT_EQ(files::Commit(file_), 0);
+  EXPECT_EQ(files::Save("FILE", kSize, NewContents()), 0);
   struct stat status {};
   ASSERT_EQ(::stat("FILE", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -212,79 +198,58 @@ TEST_F(FilesTest, ASaveWaitingForTheLockReadsAndReplacesTheFileThatIsInPlaceWhen
   WriteFileBytes("FILE", kOldContents);
   const int held = ::open("FILE", O_RDWR | O_CLOEXEC);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  Child waiting([held] {
+  int waiting[2];
+  ASSERT_EQ(::pipe(waiting), 0);
+  Child saving([&] {
     ::close(held);
-    files::File file;
-    files::Assign(file, "FILE");
-    if (files::OpenForWriting(file) != 0) return 1;
-    std::array<std::uint8_t, 8> now{};
-    if (files::ReadCurrentContents(file, now) != 8 ||
-        now != std::array<std::uint8_t, 8>{7, 7, 7, 7, 7, 7, 7, 7}) {
-      return 2;
-    }
-    WriteTwoRecords(file);
-    return files::Commit(file) == 0 ? 0 : 3;
+    ::close(waiting[0]);
+    // It says when it finds the lock held, and waits for as long as it is held.
+    files::SetLockWait([&, told = false](auto) mutable {
+      if (!told) told = ::write(waiting[1], "w", 1) == 1;
+      std::this_thread::sleep_for(1ms);
+      return true;
+    });
+    Bytes seen;
+    const int error = files::Save("FILE", kSize, [&](std::span<const std::uint8_t> on_disk) {
+      seen.assign(on_disk.begin(), on_disk.end());
+      return kNewContents;
+    });
+    if (error != 0) return 1;
+    return seen == Bytes(8, 7) ? 0 : 2;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  WriteFileBytes("OTHER", {7, 7, 7, 7, 7, 7, 7, 7});
+  ::close(waiting[1]);
+  char said = 0;
+  ASSERT_EQ(::read(waiting[0], &said, 1), 1) << "the save ended without waiting";
+  ::close(waiting[0]);
+  WriteFileBytes("OTHER", Bytes(8, 7));
   ASSERT_EQ(::rename("OTHER", "FILE"), 0);
   ::close(held);
-  const ChildEnd end = waiting.WaitAtMost(std::chrono::seconds(20));
+  const ChildEnd end = saving.WaitAtMost(20s);
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.code, 0);
-  EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
+  EXPECT_EQ(ReadFileBytes("FILE"), kNewContents);
 }
 
-TEST_F(FilesTest, AFileMadeByAnotherSaveWhileTheFirstOneWroteIsNotOverwritten) {
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  std::array<std::uint8_t, 8> now{};
-  EXPECT_EQ(files::ReadCurrentContents(file_, now), 0u);
-  WriteTwoRecords(file_);
-  WriteFileBytes("FILE", kOldContents);
-  EXPECT_EQ(files::Commit(file_), files::kAnotherSaveFirst);
-  EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
+// There was no file at the lock; another save makes one while this one merges.
+TEST_F(FilesTest, AFileMadeByAnotherSaveMeanwhileIsMergedWithNotOverwritten) {
+  std::vector<Bytes> seen;
+  EXPECT_EQ(files::Save("FILE", kSize,
+                        [&](std::span<const std::uint8_t> on_disk) {
+                          seen.emplace_back(on_disk.begin(), on_disk.end());
+                          if (seen.size() == 1) WriteFileBytes("FILE", kOldContents);
+                          return kNewContents;
+                        }),
+            0);
+  EXPECT_EQ(seen, (std::vector<Bytes>{{}, kOldContents}));
+  EXPECT_EQ(ReadFileBytes("FILE"), kNewContents);
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
-  // The save starts again, and now finds the file.
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  EXPECT_EQ(files::ReadCurrentContents(file_, now), 8u);
-  WriteTwoRecords(file_);
-  EXPECT_EQ(files::Commit(file_), 0);
-  EXPECT_EQ(ReadFileBytes("FILE"), (Bytes{9, 9, 9, 9, 8, 8, 8, 8}));
 }
 
-TEST_F(FilesTest, TheLockIsReleasedByTheCommitAndTheFileStaysOpen) {
+TEST_F(FilesTest, TheLockIsReleasedWhenTheSaveReturns) {
   WriteFileBytes("FILE", kOldContents);
-  files::Assign(file_, "FILE");
-  ASSERT_EQ(files::OpenForWriting(file_), 0);
-  WriteTwoRecords(file_);
-  ASSERT_EQ(files::Commit(file_), 0);
-  EXPECT_GE(file_.fd, 0);
+  ASSERT_EQ(files::Save("FILE", kSize, NewContents()), 0);
   const int other = ::open("FILE", O_RDWR | O_CLOEXEC);
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
 }
-
-TEST(ErrorNumberTest, MapsSystemErrorsToClassicNumbers) {
-  const std::array<std::pair<int, int>, 14> cases{{
-      {0, 0},
-      {ENOENT, 2},
-      {ENOTDIR, 3},
-      {ENAMETOOLONG, 3},
-      {EMFILE, 4},
-      {EACCES, 5},
-      {EPERM, 5},
-      {EISDIR, 5},
-      {EBADF, 6},
-      {ENOSPC, 101},
-      {EFBIG, 101},
-      {EROFS, 150},
-      {ENXIO, 152},
-      {EIO, 162},
-  }};
-  for (const auto& [errno_value, number] : cases) {
-    EXPECT_EQ(files::ErrorNumber(errno_value), number) << "errno " << errno_value;
-  }
-}
-
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
+
 #include "fixture.h"
 #include "platform/graphics.h"
 #include "platform/quit.h"
@@ -51,6 +54,28 @@ TEST(RunToExitCodeTest, TurnsEveryWayOutIntoAnExitCode) {
   EXPECT_EQ(process::RunToExitCode(ReturnsSeven), 7);
   EXPECT_EQ(process::RunToExitCode(ExitsWithThree), 3);
   EXPECT_EQ(process::RunToExitCode(Quits), 0);
+}
+
+TEST(ErrorNumberTest, MapsSystemErrorsToClassicNumbers) {
+  const std::array<std::pair<int, int>, 14> cases{{
+      {0, 0},
+      {ENOENT, 2},
+      {ENOTDIR, 3},
+      {ENAMETOOLONG, 3},
+      {EMFILE, 4},
+      {EACCES, 5},
+      {EPERM, 5},
+      {EISDIR, 5},
+      {EBADF, 6},
+      {ENOSPC, 101},
+      {EFBIG, 101},
+      {EROFS, 150},
+      {ENXIO, 152},
+      {EIO, 162},
+  }};
+  for (const auto& [errno_value, number] : cases) {
+    EXPECT_EQ(process::ErrorNumber(errno_value), number) << "errno " << errno_value;
+  }
 }
 
 }  // namespace

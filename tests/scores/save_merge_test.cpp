@@ -290,12 +290,24 @@ int RunWithAnna() {
 TEST_F(HighScoreTest, ASaveWaitsWhileAnotherHoldsTheLock) {
   WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
   HeldLock lock(kHighScoreFileName);
-  // Another run, which has not the test's lock.
+  int waiting[2];
+  ASSERT_EQ(::pipe(waiting), 0);
+  // Another run, which has not the test's lock: it says when it finds the lock held, and waits
+  // for as long as it is held.
   Child other([&] {
     ::close(lock.Fd());
+    ::close(waiting[0]);
+    files::SetLockWait([&, told = false](auto) mutable {
+      if (!told) told = ::write(waiting[1], "w", 1) == 1;
+      std::this_thread::sleep_for(1ms);
+      return true;
+    });
     return RunWithAnna();
   });
-  std::this_thread::sleep_for(500ms);
+  ::close(waiting[1]);
+  char said = 0;
+  ASSERT_EQ(::read(waiting[0], &said, 1), 1) << "the other run ended without waiting";
+  ::close(waiting[0]);
   EXPECT_FALSE(other.Ended()) << "the save went ahead while the lock was held";
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), TableFile(kOldTable));
   lock.Release();
@@ -314,12 +326,14 @@ void ReleaseTheStuckLock() {
   if (stuck_lock) stuck_lock->Release();
 }
 
-TEST_F(HighScoreTest, ALockHeldForSecondsGivesTheRetryPrompt) {
+TEST_F(HighScoreTest, ALockHeldPastTheWaitGivesTheRetryPrompt) {
   WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
   LoadHighScores();
   PlayGameWithName(650, "Anna\r");
   HeldLock lock(kHighScoreFileName);
   stuck_lock = &lock;
+  // The wait is over at once, as the game's is after five seconds.
+  files::SetLockWait([](auto) { return false; });
   headless::OnKeyboardCall(ReleaseTheStuckLock);
   headless::PushKeys("Y");
   EXPECT_EQ(StopCode(SaveHighScores), std::nullopt);
@@ -334,11 +348,13 @@ TEST_F(HighScoreTest, ARunKilledWhileItHoldsTheLockLeavesNoLockBehind) {
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   {
+    // Killed while it merges, under the lock.
     Child killed([&] {
-      LoadHighScores();
-      const char locked = files::OpenForWriting(Game.HighScoreFile) == 0 ? 'l' : 'f';
-      [[maybe_unused]] const ssize_t ignored = ::write(ready[1], &locked, 1);
-      ::pause();
+      files::Save(kHighScoreFileName, 150, [&](auto) {
+        [[maybe_unused]] const ssize_t ignored = ::write(ready[1], "l", 1);
+        ::pause();
+        return std::vector<std::uint8_t>{};
+      });
       return 0;
     });
     char locked = 0;

@@ -256,57 +256,53 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnreadableFolderTest,
                                            UnreadableFolderCase{"WriteAndEnterForAll", 0333}),
                          CaseName{});
 
-// What stands beside the file under the name a save once used for its new file.
-struct StrayCase {
+// What a save killed before it was done may have left beside the file, under a name that saves
+// give their new files, or what someone put there under such a name.
+struct LeftoverCase {
   const char* name;
   std::function<void()> make;
-  std::function<bool()> unchanged;
+  std::function<bool()> rest_unchanged;  // what the leftover leads to, if anything
 };
 
-void PrintTo(const StrayCase& test, std::ostream* out) {
+void PrintTo(const LeftoverCase& test, std::ostream* out) {
   *out << test.name;
 }
 
-constexpr const char* kStray = "QUINTAR.HIS.tmp";
+constexpr const char* kLeftover = "QUINTAR.HIS.abcd1234.tmp";
 
-class StrayFileTest : public HighScoreTest, public ::testing::WithParamInterface<StrayCase> {};
+class LeftoverTest : public HighScoreTest, public ::testing::WithParamInterface<LeftoverCase> {};
 
-TEST_P(StrayFileTest, NeitherStallsNorRedirectsTheSaveAndIsLeftAsItWas) {
+TEST_P(LeftoverTest, IsRemovedWithoutStallingOrRedirectingTheSave) {
   WriteFileBytes(kHighScoreFileName, BuiltInFile());
   GetParam().make();
-  const std::set<std::string> names = FolderNames(".");
+  std::set<std::string> names = FolderNames(".");
+  names.erase(kLeftover);
   // A save that hangs is ended after a while.
   const ChildEnd end = Child([] { return RunWithNewBest(); }).WaitAtMost(20s);
   EXPECT_TRUE(end.exited) << "the save did not end";
   EXPECT_EQ(end.code, 0);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
-  EXPECT_TRUE(GetParam().unchanged());
+  struct stat status {};
+  EXPECT_NE(::lstat(kLeftover, &status), 0) << "the leftover is still there";
+  EXPECT_TRUE(GetParam().rest_unchanged());
   EXPECT_EQ(FolderNames("."), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Strays, StrayFileTest,
+    Leftovers, LeftoverTest,
     ::testing::Values(
-        StrayCase{"NamedPipe", [] { ::mkfifo(kStray, 0644); },
-                  [] {
-                    struct stat status {};
-                    return ::lstat(kStray, &status) == 0 && S_ISFIFO(status.st_mode);
-                  }},
-        StrayCase{"LinkToAnotherFile",
-                  [] {
-                    WriteFileBytes("letter", {1, 2, 3});
-                    fs::create_symlink("letter", kStray);
-                  },
-                  [] {
-                    return fs::is_symlink(kStray) && ReadFileBytes("letter") == Bytes{1, 2, 3};
-                  }},
-        StrayCase{"FileOfThePlayer",
-                  [] {
-                    WriteFileBytes(kStray, {4, 5, 6});
-                  },
-                  [] {
-                    return ReadFileBytes(kStray) == Bytes{4, 5, 6};
-                  }}),
+        LeftoverCase{"NewFileOfAKilledSave", [] { WriteFileBytes(kLeftover, Bytes(100, 1)); },
+                     [] { return true; }},
+        LeftoverCase{"NamedPipe", [] { ::mkfifo(kLeftover, 0644); }, [] { return true; }},
+        // The link goes, never the file it leads to.
+        LeftoverCase{"LinkToAnotherFile",
+                     [] {
+                       WriteFileBytes("letter", {1, 2, 3});
+                       fs::create_symlink("letter", kLeftover);
+                     },
+                     [] {
+                       return ReadFileBytes("letter") == Bytes{1, 2, 3};
+                     }}),
     CaseName{});
 
 }  // namespace

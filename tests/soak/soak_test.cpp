@@ -488,7 +488,6 @@ TEST_P(SoakTest, RandomGamesKeepEveryInvariant) {
   long runs = 0;
   while (games < GamesPerCase()) {
     headless::Reset();
-    files::Close(Game.HighScoreFile);  // the run before left it open, as the game does
     Game = GameState{};
     soak.StartRun(runs % 2 == 1);
     const std::optional<GameTable> start = StartTable(random);

@@ -13,13 +13,9 @@ class FreshGame : public ::testing::Test {
     headless::Reset();
     NewRun();
   }
-  // The game leaves its high-score file open until the program ends.
-  void TearDown() override { files::Close(Game.HighScoreFile); }
+  // A test that waits for locks its own way leaves the game's wait behind.
+  void TearDown() override { files::SetLockWait(nullptr); }
 
-  // As a new start of the program: the file the last run left open is released and the whole
-  // record is zero again.
-  static void NewRun() {
-    files::Close(Game.HighScoreFile);
-    Game = GameState{};
-  }
+  // As a new start of the program: the whole record is zero again.
+  static void NewRun() { Game = GameState{}; }
 };

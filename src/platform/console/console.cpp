@@ -7,7 +7,6 @@
 #include "platform/console/console_output.h"
 #include "platform/console/console_session.h"
 #include "platform/console/stdout_writer.h"
-#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/shared/cp437.h"
@@ -45,7 +44,7 @@ int Apply(Operation operation) {
 // The run-time error stop runs without the lock: it closes the graphics screen, which asks for
 // a fresh line, and then writes its report through this console.
 void Check(int error, process::Caller where) {
-  if (error != 0) process::RunTimeError(files::ErrorNumber(error), where);
+  if (error != 0) process::RunTimeError(process::ErrorNumber(error), where);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -41,6 +42,48 @@ int RunToExitCode(int (*game)()) {
     return exit.code;
   } catch (const quit::QuitRequest&) {
     return 0;
+  }
+}
+
+int ErrorNumber(int errno_value) {
+  switch (errno_value) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return 2;  // file not found
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;  // path not found
+    case EMFILE:
+    case ENFILE:
+      return 4;  // too many open files
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ETXTBSY:
+    case EBUSY:
+      return 5;  // access denied
+    case EBADF:
+      return 6;  // invalid file handle
+    case ENOMEM:
+      return 8;  // not enough memory
+    case EINVAL:
+      return 12;  // invalid file access
+    case EXDEV:
+      return 17;  // not the same drive
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;  // the disk is full
+    case EROFS:
+      return 150;  // disk is write-protected
+    case ENXIO:
+    case ENODEV:
+      return 152;  // drive not ready
+    default:
+      return 162;  // hardware failure: everything else, EIO among it
   }
 }
 

@@ -3,17 +3,10 @@
 #include <emscripten.h>
 
 #include "platform/console/console_session.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/web/page.h"
-
-namespace {
-
-// The game's files live in memory while the page is open; the high-score file is kept in the
-// page's storage between visits.
-constexpr char kHighScoreFile[] = "QUINTAR.HIS";
-
-}  // namespace
 
 extern "C" {
 
@@ -29,10 +22,12 @@ namespace platform {
 // The game runs on the page's one thread; its pauses and key reads give the thread back to the
 // browser until they are over.
 int Run(GameEntry game) {
-  quintar_page_load_file(kHighScoreFile);
+  // The game's files live in memory while the page is open; the high-score file is kept in the
+  // page's storage between visits.
+  quintar_page_load_file(files::kHighScoreFileName);
   const int code = process::RunToExitCode(game);
   console_session::Leave();
-  quintar_page_store_file(kHighScoreFile);
+  quintar_page_store_file(files::kHighScoreFileName);
   quintar_page_run_ended(code);
   return code;
 }

@@ -13,7 +13,6 @@
 #include "autoplayer.h"
 #include "game/program.h"
 #include "game_state.h"
-#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/process.h"
 #include "record/recorder.h"
@@ -75,13 +74,11 @@ class Steering {
 bool Play(const GoldenRun& run, timer::TimeOfDay start, record::Recorder& recorder,
           Steering& steering) {
   headless::Reset();
-  files::Close(Game.HighScoreFile);
   Game = GameState{};
   headless::SetTimeOfDay(start);
   RunPlayer player(AnswersFor(run.games), recorder,
                    [&](int game, std::uint64_t) { return steering.AtPoll(game); });
   const int exit_code = process::RunToExitCode(RunQuintar);
-  files::Close(Game.HighScoreFile);
   std::filesystem::remove("QUINTAR.HIS");
   return exit_code == 0;
 }
