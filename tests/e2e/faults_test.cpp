@@ -11,12 +11,6 @@
 namespace e2e {
 namespace {
 
-Table WithEntry(Table table, std::size_t rank, const Entry& entry) {
-  table.insert(table.begin() + static_cast<std::ptrdiff_t>(rank - 1), entry);
-  table.resize(10);
-  return table;
-}
-
 // Level 9, ESC at once and Enter for the name: ten full stops with 82 points at rank 1 of the
 // low table. Ends at "ANOTHER (Y/N)".
 void PlayGameWithEntry(Session& session) {
@@ -71,7 +65,7 @@ TEST(FullDiskTest, TheOldFileIsRewrittenInPlace) {
   EXPECT_EQ(end->code, 0);
   EXPECT_EQ(session.Game().Text().find(kSaveRetryPrompt), std::string::npos);
   EXPECT_EQ(ReadFileBytes(session.HighScorePath()),
-            Encode(WithEntry(LowTable(), 1, {"..........", 82})));
+            Encode(WithRows(LowTable(), {{1, "..........", 82}})));
   for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
     EXPECT_EQ(entry.path().filename(), "QUINTAR.HIS");
   }
@@ -80,7 +74,7 @@ TEST(FullDiskTest, TheOldFileIsRewrittenInPlace) {
 
 TEST(KilledDuringSaveTest, FileIsAlwaysTheOldOrTheNewTable) {
   const Bytes old_file = Encode(LowTable());
-  const Bytes new_file = Encode(WithEntry(LowTable(), 1, {"..........", 82}));
+  const Bytes new_file = Encode(WithRows(LowTable(), {{1, "..........", 82}}));
   SessionOptions options = WithFile(old_file);
   options.audio = Audio::kNone;
   Session session(options);

@@ -17,6 +17,7 @@
 #include "platform/quit.h"
 #include "platform/rng.h"
 #include "platform/shared/key_buffer.h"
+#include "save_retry_prompt.h"
 #include "scores/high_scores.h"
 #include "scratch_directory.h"
 
@@ -365,7 +366,7 @@ TEST_F(ProgramTest, AQuitInTheSecondGameCountsBothGames) {
 TEST_F(ProgramTest, TheSummaryFollowsARetriedSaveOnALineOfItsOwn) {
   // A directory in the file's place: the save asks again, and saves once it is moved away.
   fs::create_directory("QUINTAR.HIS");
-  const std::string retry = "Could not save highscores!!   Try again (Y/N) >";
+  const std::string retry = kSaveRetryPrompt;
   ScriptedPlayer player("1NY\r");
   player.watch = [&](bool read) {
     if (read && headless::ConsoleText().ends_with(retry)) fs::remove("QUINTAR.HIS");

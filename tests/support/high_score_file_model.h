@@ -68,6 +68,23 @@ inline Table Decode(const Bytes& bytes) {
   return table;
 }
 
+// A row put into a table, at its rank in the table it makes.
+struct InsertedRow {
+  std::size_t rank;
+  std::string name;
+  std::int32_t score;
+};
+
+// The table with these rows put in, given from the top down: each takes its rank, the rows below
+// it move down, and those past the tenth leave.
+inline Table WithRows(Table table, const std::vector<InsertedRow>& rows) {
+  for (const InsertedRow& row : rows) {
+    table.insert(table.begin() + static_cast<std::ptrdiff_t>(row.rank - 1), {row.name, row.score});
+  }
+  table.resize(kRanks);
+  return table;
+}
+
 // The table a run starts from when it finds no file.
 inline Table BuiltInTable() {
   Table table = {{"Bo Landsky", 90000}, {"Corvid....", 85000}, {"Sandy Frey", 80000}};
