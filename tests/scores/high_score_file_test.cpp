@@ -11,16 +11,16 @@ namespace {
 
 using HighScoreFileTest = HighScoreTest;
 
-void ExpectTable(const std::array<std::pair<std::string_view, std::int32_t>, 10>& expected) {
-  for (int rank = 1; rank <= 10; ++rank) {
-    EXPECT_EQ(Game.HighScoreTable[rank].Name.View(), expected[rank - 1].first) << "rank " << rank;
-    EXPECT_EQ(Game.HighScoreTable[rank].Score, expected[rank - 1].second) << "rank " << rank;
+void ExpectTable(const Table& expected) {
+  for (std::size_t rank = 1; rank <= kRanks; ++rank) {
+    EXPECT_EQ(Game.HighScoreTable[rank].Name.View(), expected[rank - 1].name) << "rank " << rank;
+    EXPECT_EQ(Game.HighScoreTable[rank].Score, expected[rank - 1].score) << "rank " << rank;
   }
 }
 
 TEST_F(HighScoreFileTest, WithoutAFileTheBuiltInTableLoadsSilentlyAndNothingIsWritten) {
   LoadHighScores();
-  ExpectTable(kBuiltInTable);
+  ExpectTable(BuiltInTable());
   EXPECT_EQ(headless::ConsoleText(), "");
   EXPECT_FALSE(std::filesystem::exists(kHighScoreFileName));
 }
@@ -28,7 +28,7 @@ TEST_F(HighScoreFileTest, WithoutAFileTheBuiltInTableLoadsSilentlyAndNothingIsWr
 TEST_F(HighScoreFileTest, ADirectoryOfThatNameCountsAsNoFile) {
   std::filesystem::create_directory(kHighScoreFileName);
   LoadHighScores();
-  ExpectTable(kBuiltInTable);
+  ExpectTable(BuiltInTable());
   EXPECT_EQ(headless::ConsoleText(), "");
 }
 
@@ -128,7 +128,7 @@ TEST_P(LongHighScoreFileTest, LoadsTheFirst150BytesAndSavesOnlyThose) {
   file.resize(GetParam(), 0x7F);
   WriteFileBytes(kHighScoreFileName, file);
   EXPECT_EQ(StopCode(LoadHighScores), std::nullopt);
-  ExpectTable(kBuiltInTable);
+  ExpectTable(BuiltInTable());
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), BuiltInFile());
 }

@@ -1,53 +1,21 @@
 // High-score tests: a fresh game in an empty current directory, and hand-made file contents.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "fixture.h"
 #include "game/high_score_check.h"
 #include "game_state.h"
+#include "high_score_file_model.h"
 #include "platform/headless/headless.h"
 #include "platform/process.h"
+#include "save_retry_prompt.h"
 #include "scores/high_scores.h"
 #include "scratch_directory.h"
 #include "typist.h"
-
-inline constexpr const char* kHighScoreFileName = "QUINTAR.HIS";
-
-using TableOfTen = std::array<std::pair<std::string_view, std::int32_t>, 10>;
-
-// The table a run starts from when there is no file, as the player sees it.
-inline const TableOfTen kBuiltInTable{{
-    {"Bo Landsky", 90000},
-    {"Corvid....", 85000},
-    {"Sandy Frey", 80000},
-    {"Quintar...", 35000},
-    {"Quintar...", 30000},
-    {"Quintar...", 25000},
-    {"Quintar...", 20000},
-    {"Quintar...", 15000},
-    {"Quintar...", 10000},
-    {"Quintar...", 5000},
-}};
-
-// One 15-byte record: the length byte, ten name bytes (padded with `filler`), the score with its
-// least significant byte first.
-inline Bytes RecordBytes(std::uint8_t length, std::string_view name, std::int32_t score,
-                         std::uint8_t filler = 0) {
-  Bytes record{length};
-  for (std::size_t i = 0; i < 10; ++i) {
-    record.push_back(i < name.size() ? static_cast<std::uint8_t>(name[i]) : filler);
-  }
-  const auto bits = static_cast<std::uint32_t>(score);
-  for (int shift = 0; shift < 32; shift += 8)
-    record.push_back(static_cast<std::uint8_t>(bits >> shift));
-  return record;
-}
 
 inline Bytes Joined(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -55,19 +23,9 @@ inline Bytes Joined(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-// A file holding this table, every name of ten characters.
-inline Bytes TableFile(const TableOfTen& table) {
-  Bytes file;
-  for (const auto& [name, score] : table) {
-    const Bytes record = RecordBytes(10, name, score);
-    file.insert(file.end(), record.begin(), record.end());
-  }
-  return file;
-}
-
 // The file a first run leaves behind.
 inline Bytes BuiltInFile() {
-  return TableFile(kBuiltInTable);
+  return Encode(BuiltInTable());
 }
 
 // A game of this score whose player types `keys` when asked for a name, from the high-score
@@ -78,9 +36,9 @@ inline void PlayGameWithName(std::int32_t score, const std::string& keys) {
   CheckHighScore();
 }
 
-inline void SetTable(const TableOfTen& table) {
-  for (int rank = 1; rank <= 10; ++rank) {
-    Game.HighScoreTable[rank] = {table[rank - 1].first, table[rank - 1].second};
+inline void SetTable(const Table& table) {
+  for (std::size_t rank = 1; rank <= kRanks; ++rank) {
+    Game.HighScoreTable[rank] = {std::string_view(table[rank - 1].name), table[rank - 1].score};
   }
 }
 
@@ -95,13 +53,11 @@ inline std::optional<int> StopCode(void (*routine)()) {
 }
 
 // The retry prompt of a save that failed, as the console shows it.
-inline constexpr std::string_view kRetryPrompt =
-    "\nCould not save highscores!!   Try again (Y/N) >";
+inline const std::string kRetryPrompt = std::string("\n") + kSaveRetryPrompt;
 
 // The built-in table with a new best result of this run at rank 1.
 inline Bytes WithNewBest() {
-  const Bytes old = BuiltInFile();
-  return Joined({RecordBytes(10, "New best..", 99999), Bytes(old.begin(), old.end() - 15)});
+  return Encode(WithRows(BuiltInTable(), {{1, "New best..", 99999}}));
 }
 
 // A run from its start to the save, with a new best result; "n" answers a retry prompt.

@@ -27,7 +27,7 @@ class ListingTest : public FreshGame {
   void SetUp() override {
     FreshGame::SetUp();
     screen::SetTextScale(2);
-    SetTable(kBuiltInTable);
+    SetTable(BuiltInTable());
   }
 };
 

@@ -29,7 +29,7 @@ class EnterNameTest : public FreshGame {
   void SetUp() override {
     FreshGame::SetUp();
     screen::SetTextScale(2);
-    SetTable(kBuiltInTable);
+    SetTable(BuiltInTable());
     Game.Score = kNewScore;
   }
 
@@ -190,7 +190,7 @@ TEST_F(EnterNameTest, EntriesMovingDownKeepTheirNames) {
   Typist::Start({"\r"});
   EnterName(1);
   for (int rank = 2; rank <= 10; ++rank) {
-    EXPECT_EQ(NameAt(rank), kBuiltInTable[rank - 2].first) << "rank " << rank;
+    EXPECT_EQ(NameAt(rank), BuiltInTable()[rank - 2].name) << "rank " << rank;
   }
 }
 

@@ -18,6 +18,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 // The last run's file, which a failed save must leave as it was.
 const Bytes& PreviousFile() {
   static const Bytes file = Joined({
@@ -78,10 +80,6 @@ struct RetryCase {
   std::string keys;  // "\0" + a code is an extended key
   int prompts;
 };
-
-void PrintTo(const RetryCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class ReadOnlyFileTest : public SaveHighScoresTest,
                          public ::testing::WithParamInterface<RetryCase> {};

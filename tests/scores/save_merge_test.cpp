@@ -16,154 +16,85 @@
 #include "high_score_fixture.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
-#include "scores/high_score_record.h"
 #include "scores/high_scores.h"
 #include "scores/listings.h"
+#include "table_in_memory.h"
 
 namespace {
+
+using test_cases::PrintTo;
 
 using namespace std::chrono_literals;
 
 // The file both runs load at their start.
-const TableOfTen kOldTable{{
-    {"Old 1000..", 1000},
-    {"Old 900...", 900},
-    {"Old 800...", 800},
-    {"Old 700...", 700},
-    {"Old 600...", 600},
-    {"Old 500...", 500},
-    {"Old 400...", 400},
-    {"Old 300...", 300},
-    {"Old 200...", 200},
-    {"Old 100...", 100},
-}};
+const Table kOldTable = {
+    {"Old 1000..", 1000}, {"Old 900...", 900}, {"Old 800...", 800}, {"Old 700...", 700},
+    {"Old 600...", 600},  {"Old 500...", 500}, {"Old 400...", 400}, {"Old 300...", 300},
+    {"Old 200...", 200},  {"Old 100...", 100},
+};
 
 struct Result {
   std::string keys;  // typed at name entry
   std::int32_t score;
 };
 
+// Tables written as the rows put into the old one: each case says at which rank every row stands.
 struct MergeCase {
   const char* name;
-  TableOfTen on_disk;            // what the other run's save left while this one played
-  std::vector<Result> this_run;  // this run's games, in order
-  TableOfTen saved;              // the file after this run's save
+  std::vector<InsertedRow> on_disk;  // what the other run's save left while this one played
+  std::vector<Result> this_run;      // this run's games, in order
+  std::vector<InsertedRow> saved;    // the file after this run's save
 };
-
-void PrintTo(const MergeCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class MergeTest : public HighScoreTest, public ::testing::WithParamInterface<MergeCase> {};
 
 TEST_P(MergeTest, TheTableOnDiskGetsThisRunsResultsInTheOrderTheyWereMade) {
-  WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
+  WriteFileBytes(kHighScoreFileName, Encode(kOldTable));
   LoadHighScores();
   for (const Result& result : GetParam().this_run) PlayGameWithName(result.score, result.keys);
-  WriteFileBytes(kHighScoreFileName, TableFile(GetParam().on_disk));
+  WriteFileBytes(kHighScoreFileName, Encode(WithRows(kOldTable, GetParam().on_disk)));
   SaveHighScores();
-  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), TableFile(GetParam().saved));
+  const Table saved = WithRows(kOldTable, GetParam().saved);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), Encode(saved));
   // The table in memory is the one saved, for the summary.
-  for (int rank = 1; rank <= 10; ++rank) {
-    EXPECT_EQ(Game.HighScoreTable[rank].Name.View(), GetParam().saved[rank - 1].first);
-    EXPECT_EQ(Game.HighScoreTable[rank].Score, GetParam().saved[rank - 1].second);
+  for (std::size_t rank = 1; rank <= kRanks; ++rank) {
+    EXPECT_EQ(Game.HighScoreTable[rank].Name.View(), saved[rank - 1].name);
+    EXPECT_EQ(Game.HighScoreTable[rank].Score, saved[rank - 1].score);
   }
 }
+
+// Another run's ten results, every one above this run's.
+const std::vector<InsertedRow> kOtherRunsTen = {{1, "Bert......", 9000}, {2, "Bert......", 8000},
+                                                {3, "Bert......", 7000}, {4, "Bert......", 6000},
+                                                {5, "Bert......", 5000}, {6, "Bert......", 4000},
+                                                {7, "Bert......", 3000}, {8, "Bert......", 2000},
+                                                {9, "Bert......", 1500}, {10, "Bert......", 1200}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeTest,
     ::testing::Values(
         MergeCase{"OtherRunHigher",
-                  {{{"Old 1000..", 1000},
-                    {"Old 900...", 900},
-                    {"Old 800...", 800},
-                    {"Bert......", 750},
-                    {"Old 700...", 700},
-                    {"Old 600...", 600},
-                    {"Old 500...", 500},
-                    {"Old 400...", 400},
-                    {"Old 300...", 300},
-                    {"Old 200...", 200}}},
+                  {{4, "Bert......", 750}},
                   {{"Anna\r", 650}},
-                  {{{"Old 1000..", 1000},
-                    {"Old 900...", 900},
-                    {"Old 800...", 800},
-                    {"Bert......", 750},
-                    {"Old 700...", 700},
-                    {"Anna......", 650},
-                    {"Old 600...", 600},
-                    {"Old 500...", 500},
-                    {"Old 400...", 400},
-                    {"Old 300...", 300}}}},
+                  {{4, "Bert......", 750}, {6, "Anna......", 650}}},
         // An equal score goes below the one that was there first.
         MergeCase{"EqualScoresBelowTheOtherRuns",
-                  {{{"Old 1000..", 1000},
-                    {"Old 900...", 900},
-                    {"Old 800...", 800},
-                    {"Old 700...", 700},
-                    {"Bert......", 650},
-                    {"Old 600...", 600},
-                    {"Old 500...", 500},
-                    {"Old 400...", 400},
-                    {"Old 300...", 300},
-                    {"Old 200...", 200}}},
+                  {{5, "Bert......", 650}},
                   {{"Anna\r", 650}, {"Cleo\r", 650}, {"Dora\r", 2000}},
-                  {{{"Dora......", 2000},
-                    {"Old 1000..", 1000},
-                    {"Old 900...", 900},
-                    {"Old 800...", 800},
-                    {"Old 700...", 700},
-                    {"Bert......", 650},
-                    {"Anna......", 650},
-                    {"Cleo......", 650},
-                    {"Old 600...", 600},
-                    {"Old 500...", 500}}}},
+                  {{1, "Dora......", 2000},
+                   {6, "Bert......", 650},
+                   {7, "Anna......", 650},
+                   {8, "Cleo......", 650}}},
         // This run's results are below all of the other run's, and leave the table again.
         MergeCase{"OtherRunFillsTheTable",
-                  {{{"Bert......", 9000},
-                    {"Bert......", 8000},
-                    {"Bert......", 7000},
-                    {"Bert......", 6000},
-                    {"Bert......", 5000},
-                    {"Bert......", 4000},
-                    {"Bert......", 3000},
-                    {"Bert......", 2000},
-                    {"Bert......", 1500},
-                    {"Bert......", 1200}}},
+                  kOtherRunsTen,
                   {{"Anna\r", 1100}, {"Anna\r", 150}},
-                  {{{"Bert......", 9000},
-                    {"Bert......", 8000},
-                    {"Bert......", 7000},
-                    {"Bert......", 6000},
-                    {"Bert......", 5000},
-                    {"Bert......", 4000},
-                    {"Bert......", 3000},
-                    {"Bert......", 2000},
-                    {"Bert......", 1500},
-                    {"Bert......", 1200}}}},
+                  kOtherRunsTen},
         // A loaded order is kept; a result goes in at the first lower score, as in name entry.
         MergeCase{"UnsortedFileOnDisk",
-                  {{{"Low 5.....", 5},
-                    {"High 800..", 800},
-                    {"Old 900...", 900},
-                    {"Old 800...", 800},
-                    {"Old 700...", 700},
-                    {"Old 600...", 600},
-                    {"Old 500...", 500},
-                    {"Old 400...", 400},
-                    {"Old 300...", 300},
-                    {"Old 200...", 200}}},
+                  {{1, "Low 5.....", 5}, {2, "High 800..", 800}},
                   {{"Anna\r", 650}},
-                  {{{"Anna......", 650},
-                    {"Low 5.....", 5},
-                    {"High 800..", 800},
-                    {"Old 900...", 900},
-                    {"Old 800...", 800},
-                    {"Old 700...", 700},
-                    {"Old 600...", 600},
-                    {"Old 500...", 500},
-                    {"Old 400...", 400},
-                    {"Old 300...", 300}}}}),
+                  {{1, "Anna......", 650}, {2, "Low 5.....", 5}, {3, "High 800..", 800}}}),
     CaseName{});
 
 TEST_F(HighScoreTest, WhenNobodyElseSavedTheFileIsTheTableOfThisRunByteForByte) {
@@ -187,11 +118,7 @@ TEST_F(HighScoreTest, WhenNobodyElseSavedTheFileIsTheTableOfThisRunByteForByte) 
   PlayGameWithName(550, "Low\r");
   ASSERT_EQ(Game.HighScoreTable[5].Name.View(), "Tie.......");
   // What the save wrote before it merged: the table of the run, record by record.
-  Bytes expected;
-  for (int rank = 1; rank <= 10; ++rank) {
-    const HighScoreRecord record = EncodeHighScore(Game.HighScoreTable[rank]);
-    expected.insert(expected.end(), record.begin(), record.end());
-  }
+  const Bytes expected = FileOf(Game.HighScoreTable);
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), expected);
 }
@@ -202,23 +129,17 @@ struct DamageCase {
   std::function<void()> damage;
 };
 
-void PrintTo(const DamageCase& test, std::ostream* out) {
-  *out << test.name;
-}
-
 class DamagedSinceTheStartTest : public HighScoreTest,
                                  public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedSinceTheStartTest, AFileTheLoadWouldNotTakeGivesTheBuiltInTableAndKeepsThisRuns) {
-  WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
+  WriteFileBytes(kHighScoreFileName, Encode(kOldTable));
   LoadHighScores();
   PlayGameWithName(95000, "Anna\r");
   GetParam().damage();
   EXPECT_EQ(StopCode(SaveHighScores), std::nullopt);
-  const Bytes built_in = BuiltInFile();
-  EXPECT_EQ(
-      ReadFileBytes(kHighScoreFileName),
-      Joined({RecordBytes(10, "Anna......", 95000), Bytes(built_in.begin(), built_in.end() - 15)}));
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName),
+            Encode(WithRows(BuiltInTable(), {{1, "Anna......", 95000}})));
   EXPECT_EQ(headless::ConsoleText(), "");
 }
 
@@ -228,20 +149,20 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"Emptied", [] { WriteFileBytes(kHighScoreFileName, {}); }},
                       DamageCase{"Cut",
                                  [] {
-                                   Bytes file = TableFile(kOldTable);
+                                   Bytes file = Encode(kOldTable);
                                    file.resize(149);
                                    WriteFileBytes(kHighScoreFileName, file);
                                  }}),
     CaseName{});
 
 TEST_F(HighScoreTest, TheSummaryListsTheTableAsSaved) {
-  WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
+  WriteFileBytes(kHighScoreFileName, Encode(kOldTable));
   LoadHighScores();
   PlayGameWithName(650, "Anna\r");
   Game.GamesPlayed = 1;
-  TableOfTen other = kOldTable;
+  Table other = kOldTable;
   other[0] = {"Bert......", 5000};
-  WriteFileBytes(kHighScoreFileName, TableFile(other));
+  WriteFileBytes(kHighScoreFileName, Encode(other));
   SaveHighScores();
   ShowFarewell();
   const std::string text = headless::ConsoleText();
@@ -270,12 +191,7 @@ class HeldLock {
 };
 
 const Bytes& AnnasTable() {
-  static const Bytes file = [] {
-    TableOfTen table = kOldTable;
-    std::copy_backward(table.begin() + 4, table.end() - 1, table.end());
-    table[4] = {"Anna......", 650};
-    return TableFile(table);
-  }();
+  static const Bytes file = Encode(WithRows(kOldTable, {{5, "Anna......", 650}}));
   return file;
 }
 
@@ -288,7 +204,7 @@ int RunWithAnna() {
 }
 
 TEST_F(HighScoreTest, ASaveWaitsWhileAnotherHoldsTheLock) {
-  WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
+  WriteFileBytes(kHighScoreFileName, Encode(kOldTable));
   HeldLock lock(kHighScoreFileName);
   int waiting[2];
   ASSERT_EQ(::pipe(waiting), 0);
@@ -309,7 +225,7 @@ TEST_F(HighScoreTest, ASaveWaitsWhileAnotherHoldsTheLock) {
   ASSERT_EQ(::read(waiting[0], &said, 1), 1) << "the other run ended without waiting";
   ::close(waiting[0]);
   EXPECT_FALSE(other.Ended()) << "the save went ahead while the lock was held";
-  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), TableFile(kOldTable));
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), Encode(kOldTable));
   lock.Release();
   const ChildEnd end = other.WaitAtMost(20s);
   EXPECT_TRUE(end.exited);
@@ -322,12 +238,12 @@ HeldLock* stuck_lock = nullptr;
 bool unchanged_at_the_prompt = false;
 
 void ReleaseTheStuckLock() {
-  unchanged_at_the_prompt = ReadFileBytes(kHighScoreFileName) == TableFile(kOldTable);
+  unchanged_at_the_prompt = ReadFileBytes(kHighScoreFileName) == Encode(kOldTable);
   if (stuck_lock) stuck_lock->Release();
 }
 
 TEST_F(HighScoreTest, ALockHeldPastTheWaitGivesTheRetryPrompt) {
-  WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
+  WriteFileBytes(kHighScoreFileName, Encode(kOldTable));
   LoadHighScores();
   PlayGameWithName(650, "Anna\r");
   HeldLock lock(kHighScoreFileName);
@@ -344,7 +260,7 @@ TEST_F(HighScoreTest, ALockHeldPastTheWaitGivesTheRetryPrompt) {
 }
 
 TEST_F(HighScoreTest, ARunKilledWhileItHoldsTheLockLeavesNoLockBehind) {
-  WriteFileBytes(kHighScoreFileName, TableFile(kOldTable));
+  WriteFileBytes(kHighScoreFileName, Encode(kOldTable));
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   {

@@ -19,6 +19,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
@@ -33,10 +35,6 @@ struct LinkCase {
   std::function<void()> make;  // makes QUINTAR.HIS a link to kept/scores.his
   bool old_file = true;        // else the link leads to a file still to be made
 };
-
-void PrintTo(const LinkCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class SymbolicLinkTest : public HighScoreTest, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -85,10 +83,6 @@ struct ForeignLinkCase {
   bool target_exists;  // else the link leads to a file still to be made
   bool followed;
 };
-
-void PrintTo(const ForeignLinkCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class ForeignLinkTest : public HighScoreTest,
                         public ::testing::WithParamInterface<ForeignLinkCase> {
@@ -157,10 +151,6 @@ struct ForeignFolderCase {
   bool root_only = false;      // needs a file of another user, which only root can make
 };
 
-void PrintTo(const ForeignFolderCase& test, std::ostream* out) {
-  *out << test.name;
-}
-
 class ForeignFolderTest : public HighScoreTest,
                           public ::testing::WithParamInterface<ForeignFolderCase> {
  protected:
@@ -220,10 +210,6 @@ struct UnreadableFolderCase {
   mode_t folder;
 };
 
-void PrintTo(const UnreadableFolderCase& test, std::ostream* out) {
-  *out << test.name;
-}
-
 class UnreadableFolderTest : public HighScoreTest,
                              public ::testing::WithParamInterface<UnreadableFolderCase> {
  protected:
@@ -263,10 +249,6 @@ struct LeftoverCase {
   std::function<void()> make;
   std::function<bool()> rest_unchanged;  // what the leftover leads to, if anything
 };
-
-void PrintTo(const LeftoverCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 constexpr const char* kLeftover = "QUINTAR.HIS.abcd1234.tmp";
 

@@ -18,7 +18,6 @@
 #include "fixture.h"
 #include "game/program.h"
 #include "game_state.h"
-#include "high_score_file_model.h"
 #include "pictures.h"
 #include "placement.h"
 #include "platform/headless/headless.h"
@@ -28,6 +27,7 @@
 #include "platform/screen.h"
 #include "platform/shared/key_buffer.h"
 #include "scratch_directory.h"
+#include "table_in_memory.h"
 
 namespace {
 
@@ -432,19 +432,6 @@ class Soak {
 Soak* Soak::current = nullptr;
 
 using GameTable = std::array<HighScoreEntry, 11>;
-
-// The file of the table in memory: every name byte as it stands, behind the name too.
-Bytes FileOf(const GameTable& table) {
-  Bytes bytes;
-  for (std::size_t rank = 1; rank <= kRanks; ++rank) {
-    const HighScoreEntry& entry = table[rank];
-    const Bytes record = RecordBytes(
-        entry.Name.length, std::string_view(entry.Name.chars.data(), entry.Name.chars.size()),
-        entry.Score);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  return bytes;
-}
 
 bool Sorted(const GameTable& table) {
   for (std::size_t rank = 2; rank <= 10; ++rank) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+using test_cases::PrintTo;
+
 using failing_calls::Call;
 
 class SaveFaultsTest : public HighScoreTest {
@@ -34,10 +36,6 @@ struct NoLockCase {
   const char* name;
   int error;
 };
-
-void PrintTo(const NoLockCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class NoLocksTest : public SaveFaultsTest, public ::testing::WithParamInterface<NoLockCase> {};
 
@@ -69,10 +67,6 @@ struct NewFileCase {
   // A failed flush comes after the old file took the new table: only the disk may not have it.
   bool rewritten_before_the_failure = false;
 };
-
-void PrintTo(const NewFileCase& test, std::ostream* out) {
-  *out << test.name;
-}
 
 class NewFileFailsTest : public SaveFaultsTest,
                          public ::testing::WithParamInterface<NewFileCase> {};
