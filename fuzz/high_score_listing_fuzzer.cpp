@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!LoadAsFile(data, size)) return 0;
   std::vector<std::string> lines;
   for (std::size_t rank = 1; rank <= 10; ++rank) {
-    lines.push_back(ListingLine(data + kRecord * (rank - 1)));
+    lines.push_back(ListingLine(data + kRecordSize * (rank - 1)));
   }
   Game.HighScoreRank = static_cast<std::int16_t>(size % 11);
   screen::SetTextScale(2);

@@ -19,10 +19,10 @@ using namespace fuzz;
 
 // Up to three results of the run: four bytes of score each, after the table's 150.
 void AddResultsOfTheRun(const std::uint8_t* data, std::size_t size) {
-  for (std::size_t at = kFile; at + 4 <= size && Game.NewHighScores.size() < 3; at += 4) {
+  for (std::size_t at = kFileSize; at + 4 <= size && Game.NewHighScores.size() < 3; at += 4) {
     HighScoreEntry entry;
     entry.Name.Assign("Fuzz......");
-    entry.Score = LittleEndian(data + at);
+    entry.Score = ScoreAt(data + at);
     Game.NewHighScores.push_back(entry);
   }
 }
@@ -34,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string expected_table;
   for (std::size_t rank = 1; rank <= 10; ++rank) {
-    const std::uint8_t* record = data + kRecord * (rank - 1);
+    const std::uint8_t* record = data + kRecordSize * (rank - 1);
+    const Entry expected = DecodeRecord(record);
     const HighScoreEntry& entry = Game.HighScoreTable[rank];
     Check(entry.Name.length <= 10);
-    Check(std::string(entry.Name.View()) == Name(record));
-    Check(entry.Score == Score(record));
+    Check(std::string(entry.Name.View()) == expected.name);
+    Check(entry.Score == expected.score);
     const std::string line = ListingLine(record);
     for (const char byte : cp437::ToUtf8(line)) {
       const auto code = static_cast<unsigned char>(byte);
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool unchanged = Game.NewHighScores.empty();
   SaveHighScores();
   const auto saved = Game.HighScoreTable;
-  Check(memory_files::Get(kFileName)->size() == kFile);
+  Check(memory_files::Get(kHighScoreFileName)->size() == kFileSize);
   Check(Load());
   for (std::size_t rank = 1; rank <= 10; ++rank) {
     Check(Game.HighScoreTable[rank].Name == saved[rank].Name);

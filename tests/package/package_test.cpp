@@ -333,7 +333,6 @@ struct NoSession {
   const char* name;
   std::vector<std::string> environment;
   bool hint;
-  friend void PrintTo(const NoSession& n, std::ostream* out) { *out << n.name; }
 };
 
 class NoSessionTest : public PackageTest, public ::testing::WithParamInterface<NoSession> {};
@@ -361,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoSession{"EmptyNames", {"DISPLAY=", "WAYLAND_DISPLAY="}, true},
                       // A session that is named but gone: SDL's own words say which.
                       NoSession{"DisplayGone", {"DISPLAY=:4095"}, false}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName{});
 
 // The menu's launcher, run as a menu runs it, with a stand-in for the game that says where it was
 // started: a folder of the player's own, made if missing, else where the menu was.
@@ -370,7 +369,6 @@ struct Launch {
   std::string home;                      // below the scratch folder
   std::optional<std::string> data_home;  // XDG_DATA_HOME, below the scratch folder unless empty
   std::string started_in;                // below the scratch folder
-  friend void PrintTo(const Launch& l, std::ostream* out) { *out << l.name; }
 };
 
 class MenuLaunchTest : public PackageTest, public ::testing::WithParamInterface<Launch> {};
@@ -416,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Launch{"HomeWithSpacesAndDollars", "a b $HOME `x`", std::nullopt,
                              "a b $HOME `x`/.local/share/quintar"},
                       Launch{"NoFolderCanBeMade", "plain-file", std::nullopt, "menu"}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+    CaseName{});
 
 }  // namespace
 }  // namespace package_test

@@ -14,12 +14,15 @@
 #include <string>
 #include <thread>
 
+#include "case_name.h"
 #include "child_process.h"
 #include "fixture.h"
 #include "platform/process.h"
 #include "scratch_directory.h"
 
 namespace {
+
+using test_cases::PrintTo;
 
 using namespace std::chrono_literals;
 
@@ -41,16 +44,12 @@ files::Merge NewContents() {
 enum class Place { kMissing, kRegular, kReadOnly, kDirectory, kNamedPipe, kBelowAFile, kNoFolder };
 
 struct PlaceCase {
-  const char* title;
+  const char* name;
   Place place;
   bool opens;  // for reading
   int reading;
   int saving;
 };
-
-void PrintTo(const PlaceCase& test, std::ostream* out) {
-  *out << test.title;
-}
 
 std::string Prepare(Place place) {
   switch (place) {
@@ -106,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"NamedPipe", Place::kNamedPipe, false, EACCES, EACCES},
                       PlaceCase{"BelowAFile", Place::kBelowAFile, false, ENOTDIR, ENOTDIR},
                       PlaceCase{"NoFolder", Place::kNoFolder, false, ENOENT, ENOENT}),
-    [](const auto& test) { return std::string(test.param.title); });
+    CaseName{});
 
 TEST_F(FilesTest, ReadGivesTheStartOfTheFileAsFarAsItGoes) {
   std::array<std::uint8_t, kSize> bytes{};

@@ -49,13 +49,18 @@ inline Bytes Encode(const Table& table) {
   return bytes;
 }
 
+// A score as the file holds it, from its four bytes.
+inline std::int32_t ScoreAt(const std::uint8_t* bytes) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 4; i > 0; --i) bits = bits << 8 | bytes[i - 1];
+  return static_cast<std::int32_t>(bits);
+}
+
 // The record at `record` as the game must read it: its name cut to the length byte and to the
 // ten name bytes.
 inline Entry DecodeRecord(const std::uint8_t* record) {
   const std::size_t length = std::min<std::size_t>(record[0], kNameBytes);
-  std::uint32_t bits = 0;
-  for (std::size_t i = kRecordSize; i > 1 + kNameBytes; --i) bits = bits << 8 | record[i - 1];
-  return {std::string(record + 1, record + 1 + length), static_cast<std::int32_t>(bits)};
+  return {std::string(record + 1, record + 1 + length), ScoreAt(record + 1 + kNameBytes)};
 }
 
 // The whole records among the first 150 bytes, in file order.
