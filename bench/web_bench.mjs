@@ -1,7 +1,10 @@
 // The browser build's budgets, measured in Debian's chromium against the served folder:
 //   - the bytes the page transfers when opened (goal: under 1 MB), and what gzip would make of them;
 //   - from opening the page to the greeting in its terminal (goal: under 0.5 s from a local server);
-//   - the page's main thread while a game runs (goal: a few per cent of one core).
+//   - the page's main thread while a game runs (goal: a few per cent of one core);
+//   - the page's whole renderer process beside an about:blank tab's, measured together in one run:
+//     at the level prompt, in play at level 1, at ANOTHER (Y/N) and after the run has ended
+//     (goal: at most 1 % of a core at a prompt and after the end, 3 % in play at level 1).
 // Run by `make bench-web` after `make web` and the asan build's web_expectations.
 import {gzipSync} from 'node:zlib';
 
@@ -11,6 +14,7 @@ import {
 
 const kRuns = 5;
 const kGameSeconds = 10;
+const kPhaseSeconds = 10;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -68,6 +72,54 @@ async function mainThreadShare(browser, address) {
   return share;
 }
 
+// The CPU time, in seconds, of all the renderer processes of a browser.
+async function rendererSeconds(browserSession) {
+  const {processInfo} = await browserSession.send('SystemInfo.getProcessInfo');
+  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+}
+
+// The share of one core the renderers of each browser used over the same kPhaseSeconds.
+async function rendererShares(sessions) {
+  const before = await Promise.all(sessions.map(rendererSeconds));
+  const start = performance.now();
+  await sleep(kPhaseSeconds * 1000);
+  const after = await Promise.all(sessions.map(rendererSeconds));
+  const seconds = (performance.now() - start) / 1000;
+  return after.map((time, i) => (time - before[i]) / seconds);
+}
+
+// The game's renderer processes and an about:blank tab's, side by side in two browsers of the
+// same switches that run at the same time, phase by phase of a run. Each browser's renderers are
+// counted whole: a tab may move between processes, and the browser's own empty first tab is in
+// both.
+async function rendererBesideBlank(address) {
+  const browsers = [await launchBrowser(), await launchBrowser()];
+  try {
+    const sessions = await Promise.all(browsers.map((b) => b.browser.target().createCDPSession()));
+    const blank = await browsers[1].browser.newPage();
+    await blank.goto('about:blank');
+    const game = await openGame(browsers[0].browser, address);
+    const phases = [];
+    const measure = async (name) => phases.push([name, await rendererShares(sessions)]);
+    await game.waitForText(kLevelPrompt);
+    await measure('at the level prompt');
+    await game.typeInTerminal('1');
+    await game.waitForFallingPiece();
+    await measure('in play at level 1');
+    await game.pressOnScreen(['Escape']);
+    await game.waitForPrompt('ANOTHER (Y/N)');
+    await measure('at ANOTHER (Y/N)');
+    await game.pressOnScreen(['n']);
+    await game.waitForText('  PRESS ENTER \n');
+    await game.pressOnTerminal(['Enter']);
+    await game.page.waitForSelector('#again:not([hidden])');
+    await measure('after the run has ended');
+    return phases;
+  } finally {
+    for (const browser of browsers) await browser.close();
+  }
+}
+
 const server = await startServer();
 const chromium = await launchBrowser();
 try {
@@ -75,6 +127,7 @@ try {
   for (let run = 0; run < kRuns; ++run) opens.push(await openWatched(chromium.browser, server.address));
   const shares = [];
   for (let run = 0; run < 3; ++run) shares.push(await mainThreadShare(chromium.browser, server.address));
+  const phases = await rendererBesideBlank(server.address);
   const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KiB';
   console.log(`transferred on opening: ${kb(median(opens.map((o) => o.transferred)))}` +
               ` (gzip would send ${kb(median(opens.map((o) => o.gzipped)))})`);
@@ -82,6 +135,11 @@ try {
               ` worst ${Math.max(...opens.map((o) => o.shown)).toFixed(0)} ms of ${kRuns}`);
   console.log(`main thread during a level 5 game: median ${(100 * median(shares)).toFixed(2)} %` +
               ` of one core over ${kGameSeconds} s, worst ${(100 * Math.max(...shares)).toFixed(2)} %`);
+  const percent = (share) => (100 * share).toFixed(2) + ' %';
+  console.log(`renderer processes over ${kPhaseSeconds} s each, the game's beside about:blank's:`);
+  for (const [name, [game, blank]] of phases) {
+    console.log(`  ${name.padEnd(24)} ${percent(game).padStart(8)} of a core  (about:blank ${percent(blank)})`);
+  }
 } finally {
   await chromium.close();
   server.stop();
