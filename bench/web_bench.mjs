@@ -1,6 +1,7 @@
 // The browser build's budgets, measured in Debian's chromium against the served folder:
 //   - the bytes the page transfers when opened (goal: under 1 MB), and what gzip would make of them;
 //   - from opening the page to the greeting in its terminal (goal: under 0.5 s from a local server);
+//   - the longest task of the page until the level prompt (goal: none of 50 ms or more);
 //   - the page's main thread while a game runs (goal: a few per cent of one core);
 //   - the page's whole renderer process beside an about:blank tab's, measured together in one run:
 //     at the level prompt, in play at level 1, at ANOTHER (Y/N) and after the run has ended
@@ -36,8 +37,15 @@ async function openWatched(browser, address) {
       // a response without a body
     }
   });
-  // The moment the greeting is in the terminal's rows on the screen.
+  // The moment the greeting is in the terminal's rows on the screen, and the longest task until
+  // the level prompt is (the speed measurement's among them).
   await page.evaluateOnNewDocument(() => {
+    window.quintarLongestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) {
+        window.quintarLongestTask = Math.max(window.quintarLongestTask, task.duration);
+      }
+    }).observe({type: 'longtask', buffered: true});
     new MutationObserver((_, observer) => {
       const rows = document.querySelector('.xterm-rows');
       if (rows && rows.textContent.includes('Hello!')) {
@@ -49,10 +57,13 @@ async function openWatched(browser, address) {
   await page.goto(address);
   const shown = await waitFor('the greeting', () =>
       page.evaluate(() => window.quintarGreetingShown));
+  await waitFor('the level prompt', () => page.evaluate((prompt) =>
+      document.querySelector('.xterm-rows').textContent.includes(prompt) || undefined, kLevelPrompt));
   await sleep(200);
+  const longestTask = await page.evaluate(() => window.quintarLongestTask);
   const gzipped = [...bodies.values()].reduce((sum, body) => sum + gzipSync(body, {level: 9}).length, 0);
   await page.close();
-  return {transferred, gzipped, shown};
+  return {transferred, gzipped, shown, longestTask};
 }
 
 async function mainThreadShare(browser, address) {
@@ -133,6 +144,9 @@ try {
               ` (gzip would send ${kb(median(opens.map((o) => o.gzipped)))})`);
   console.log(`opening to greeting shown: median ${median(opens.map((o) => o.shown)).toFixed(0)} ms,` +
               ` worst ${Math.max(...opens.map((o) => o.shown)).toFixed(0)} ms of ${kRuns}`);
+  console.log('longest task from opening to the level prompt (none under 50 ms counts): ' +
+              `median ${median(opens.map((o) => o.longestTask)).toFixed(0)} ms,` +
+              ` worst ${Math.max(...opens.map((o) => o.longestTask)).toFixed(0)} ms`);
   console.log(`main thread during a level 5 game: median ${(100 * median(shares)).toFixed(2)} %` +
               ` of one core over ${kGameSeconds} s, worst ${(100 * Math.max(...shares)).toFixed(2)} %`);
   const percent = (share) => (100 * share).toFixed(2) + ' %';
