@@ -18,20 +18,26 @@ bool ShowsNameEntry(const Frame& f) {
   return ShowsText(f, 230, 70, "Your name?", 2);
 }
 
-TEST(StreamsTest, ADumbTerminalGetsTheSameTextsAndLinesWithoutEscapeSequences) {
-  SessionOptions options;
-  options.term = "dumb";
-  Session session(options);
+// One game at level 9 left by ESC as its first piece falls, and the run ended as usual: the
+// greeting, the summary of that game and the terminal given back.
+void PlayOneGameLeftAtOnce(Session& session) {
   session.StartAtLevel('9');
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
   const auto end = session.LeaveAndExit();
   ASSERT_TRUE(end.has_value()) << session.Game().Text();
   EXPECT_EQ(end->code, 0);
-  const std::string& raw = session.Game().RawOutput();
-  EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;
   EXPECT_EQ(session.Game().Text(), kGreeting + std::string("\n") + Summary(1, 82, BuiltInTable()));
   EXPECT_TRUE(session.TerminalRestored());
+}
+
+TEST(StreamsTest, ADumbTerminalGetsTheSameTextsAndLinesWithoutEscapeSequences) {
+  SessionOptions options;
+  options.term = "dumb";
+  Session session(options);
+  PlayOneGameLeftAtOnce(session);
+  const std::string& raw = session.Game().RawOutput();
+  EXPECT_EQ(raw.find('\x1b'), std::string::npos) << raw;
 }
 
 bool PipeHolds(Session& session, const std::string& text) {
@@ -139,15 +145,8 @@ TEST(StreamsTest, AClosedErrorStreamIsOneThatThrowsAwayWhatItGets) {
   SessionOptions options;
   options.closed_streams = {2};
   Session session(options);
-  session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  const auto end = session.LeaveAndExit();
-  ASSERT_TRUE(end.has_value()) << session.Game().Text();
-  EXPECT_EQ(end->code, 0);
-  EXPECT_EQ(session.Game().Text(), kGreeting + std::string("\n") + Summary(1, 82, BuiltInTable()));
+  PlayOneGameLeftAtOnce(session);
   EXPECT_EQ(session.FileTable(), BuiltInTable());
-  EXPECT_TRUE(session.TerminalRestored());
 }
 
 // As `quintar >&-`: the game plays as with its output thrown away, and its keys still come from
