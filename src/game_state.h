@@ -38,7 +38,7 @@ struct GameState {
   ShortString<255> ScoreText;
   std::array<std::uint16_t, 37> PieceColours{};  // indexed by state 1..36; 10..18 stay 0
   HighScoreRanks HighScoreTable{};
-  std::vector<HighScoreEntry> NewHighScores;  // this run's entries, in the order they were made
+  std::vector<HighScoreEntry> NewHighScores;  // this run's entries not yet saved, in their order
   std::int16_t HighScoreRank = 0;
   // The game's tally beside its score, for the check at the end of a record: the pieces that came
   // into the well (the blocked one too) and the full rows wiped.

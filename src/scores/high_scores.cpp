@@ -9,6 +9,7 @@
 
 #include "game_state.h"
 #include "platform/console.h"
+#include "platform/file_store.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/process.h"
@@ -47,40 +48,51 @@ std::uint8_t ReadRetryAnswer() {
   }
 }
 
-void FillBuiltInTable() {
-  std::copy(kBuiltInTable.begin(), kBuiltInTable.end(), Game.HighScoreTable.begin() + 1);
+void FillBuiltInTable(HighScoreRanks& table) {
+  std::copy(kBuiltInTable.begin(), kBuiltInTable.end(), table.begin() + 1);
 }
 
 // The ten records in file order into ranks 1 to 10, each taken byte for byte.
-void DecodeTable(std::span<const std::uint8_t, kFileSize> bytes) {
+void DecodeTable(std::span<const std::uint8_t, kFileSize> bytes, HighScoreRanks& table) {
   for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
     HighScoreRecord record;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>((rank - 1) * record.size()),
                 record.size(), record.begin());
-    Game.HighScoreTable[rank] = DecodeHighScore(record);
+    table[rank] = DecodeHighScore(record);
   }
 }
 
-// The table as it is on disk now, under the save's lock, with every result of this run put in
-// again by the rule of name entry: another player's save since this run started keeps its
-// entries. A file that the load would not take (none, or too short) gives the built-in table, as
-// at start. When nobody else saved, this is the table of this run.
-std::vector<std::uint8_t> MergeWithTableOnDisk(std::span<const std::uint8_t> on_disk) {
-  if (on_disk.size() < kFileSize) {
-    FillBuiltInTable();
-  } else {
-    DecodeTable(on_disk.first<kFileSize>());
-  }
-  for (const HighScoreEntry& entry : Game.NewHighScores) {
-    const std::int16_t rank = QualifyingRank(Game.HighScoreTable, entry.Score);
-    if (rank != 0) InsertAtRank(Game.HighScoreTable, rank, entry);
-  }
+std::vector<std::uint8_t> EncodeTable(const HighScoreRanks& table) {
   std::vector<std::uint8_t> bytes;
   for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
-    const HighScoreRecord record = EncodeHighScore(Game.HighScoreTable[rank]);
+    const HighScoreRecord record = EncodeHighScore(table[rank]);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;
+}
+
+// The table as it is on disk now, under the save's lock, with every result of this run not yet
+// saved put in again by the rule of name entry: another player's save since this run started
+// keeps its entries. A file that the load would not take (none, or too short) gives the built-in
+// table, as at start. When nobody else saved, this is the table of this run.
+HighScoreRanks TableOnDiskWithNewEntries(std::span<const std::uint8_t> on_disk) {
+  HighScoreRanks table{};
+  if (on_disk.size() < kFileSize) {
+    FillBuiltInTable(table);
+  } else {
+    DecodeTable(on_disk.first<kFileSize>(), table);
+  }
+  for (const HighScoreEntry& entry : Game.NewHighScores) {
+    const std::int16_t rank = QualifyingRank(table, entry.Score);
+    if (rank != 0) InsertAtRank(table, rank, entry);
+  }
+  return table;
+}
+
+// The run's own table becomes the merged one, which the summary shows.
+std::vector<std::uint8_t> MergeIntoRunsTable(std::span<const std::uint8_t> on_disk) {
+  Game.HighScoreTable = TableOnDiskWithNewEntries(on_disk);
+  return EncodeTable(Game.HighScoreTable);
 }
 
 // After a save that failed: asks the player whether to try again; "N" gives up (exit code 1).
@@ -99,17 +111,28 @@ void LoadHighScores() {
   std::array<std::uint8_t, kFileSize> bytes{};
   const files::Reading reading = files::Read(files::kHighScoreFileName, bytes);
   if (!reading.opened) {
-    FillBuiltInTable();
+    FillBuiltInTable(Game.HighScoreTable);
     return;
   }
   if (reading.error != 0) process::RunTimeError(process::ErrorNumber(reading.error));
   if (reading.size < bytes.size()) process::RunTimeError(kShortRead);
-  DecodeTable(bytes);
+  DecodeTable(bytes, Game.HighScoreTable);
 }
 
 // The table that is saved is also the one the summary shows. A save that fails at any step asks
 // the player whether to try again.
 void SaveHighScores() {
-  while (files::Save(files::kHighScoreFileName, kFileSize, MergeWithTableOnDisk) != 0)
+  while (files::Save(files::kHighScoreFileName, kFileSize, MergeIntoRunsTable) != 0) {
     AskToTryAgain();
+  }
+  Game.NewHighScores.clear();
+}
+
+void KeepNewHighScores() {
+  if (Game.NewHighScores.empty() || !file_store::SavesAsItGoes()) return;
+  const int result =
+      files::Save(files::kHighScoreFileName, kFileSize, [](std::span<const std::uint8_t> on_disk) {
+        return EncodeTable(TableOnDiskWithNewEntries(on_disk));
+      });
+  if (result == 0) Game.NewHighScores.clear();
 }

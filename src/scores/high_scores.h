@@ -2,4 +2,11 @@
 #pragma once
 
 void LoadHighScores();
+// Saves the table of the run, which the summary shows then: what the file holds now with every
+// entry of this run not yet saved put in again. May end the program (exit code 1).
 void SaveHighScores();
+// Where the table's keeping place may go at any moment (a browser's page), saves the entries made
+// so far at once, into the table as it is kept now; the run's own table stays as it is. A save
+// that fails here is left to the save when the player leaves, which asks. Elsewhere nothing
+// happens: the table is saved when the player leaves.
+void KeepNewHighScores();

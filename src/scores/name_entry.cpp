@@ -9,6 +9,7 @@
 #include "platform/quit.h"
 #include "platform/screen.h"
 #include "scores/high_score_table.h"
+#include "scores/high_scores.h"
 #include "short_string.h"
 
 namespace {
@@ -80,6 +81,7 @@ void EnterName(std::int16_t rank) {
   // The positions nothing was typed into.
   std::replace(field.chars.begin(), field.chars.end(), '_', '.');
   InsertHighScore(rank, {field, Game.Score});
+  KeepNewHighScores();
   Game.Qualified = true;
   screen::Clear();
 }

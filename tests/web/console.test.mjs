@@ -95,7 +95,8 @@ test('a short high-score file in the page\'s storage stops the run with run-time
                           'LoadHighScores.\n'), text);
   assert.ok(!text.includes('Loading'), 'the run stops before the speed measurement');
   const ended = await endOfRun(game);
-  assert.equal(ended.text, 'The game has ended (exit code 100).');
+  assert.equal(ended.text,
+               'The game has ended (exit code 100). The stored high scores are damaged.');
   assert.deepEqual([...await game.storedFile()], [...whole.subarray(0, 149)],
                    'the short file is left as it was');
   await game.close();

@@ -1,47 +1,72 @@
-// The high-score file in the page's storage: a name entered after a game is saved when the page
-// goes, by a reload or by closing the tab, read back on the next visit, and listed when the
-// player leaves.
+// The high-score file in the page's storage, which the page's tabs share: a name entered is saved
+// at once, into the table as stored now (under the tabs' lock), and survives a reload, a closed
+// tab and a crashed one; a hidden page saves what it could not save before; a save the storage
+// refuses asks the player as the desktop does, and the summary shows what was kept; a damaged
+// table is set aside, never deleted, and the game starts with the built-in one.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {expectations, kLevelPrompt, servedBrowser} from './browser.mjs';
-
+import {expectations, kLevelPrompt, servedBrowser, waitFor} from './browser.mjs';
 
 const served = servedBrowser();
+const kRetryPrompt = expectations(['retry-prompt']).toString();
+const kNotKept = 'The high scores could not be kept: this browser\'s storage refused them.';
 
 function tableOf(bytes) {
   return JSON.parse(expectations(['table'], bytes).toString());
 }
 
-// A level 9 game over a low table, ended at once, its score entered under Ada's name; the page
-// is left at the next game's question.
-async function gameEnteredAsAda(low) {
-  const game = await served.open({stored: low});
+// Before the page's scripts: a storage that refuses every write while window.quintarRefuse is
+// true, as a full or locked-down one does.
+function refusableStorage() {
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    if (window.quintarRefuse) throw new DOMException('refused', 'QuotaExceededError');
+    return setItem.call(this, key, value);
+  };
+}
+
+const refuse = (game, refused) => game.page.evaluate((r) => { window.quintarRefuse = r; }, refused);
+
+// A level 9 game over the stored table, ended at once (82 points), its score entered under
+// `name`; the page is left at the next game's question.
+async function enterAfterAGame(game, name) {
   await game.waitForText(kLevelPrompt);
   await game.typeInTerminal('9');
   await game.waitForFallingPiece();
   await game.pressOnScreen(['Escape']);
   await game.waitForPrompt('Your name?');
-  await game.pressOnScreen(['A', 'd', 'a', 'Enter']);
+  await game.pressOnScreen([...name, 'Enter']);
   await game.waitForPrompt('ANOTHER (Y/N)');
-  assert.deepEqual([...await game.storedFile()], [...low], 'nothing is saved before leaving');
-  return game;
 }
 
-function assertAdaFirst(stored, low) {
+const entry = (name) => ({name: name.padEnd(10, '.'), score: 82});
+
+function assertFirst(stored, names, low) {
   assert.equal(stored.length, 150);
   const table = tableOf(stored);
-  assert.deepEqual(table[0], {name: 'Ada.......', score: 82});
-  assert.deepEqual(table.slice(1), tableOf(low).slice(0, 9));
+  assert.deepEqual(table.slice(0, names.length), names.map(entry));
+  assert.deepEqual(table.slice(names.length), tableOf(low).slice(0, 10 - names.length));
 }
 
-test('a name entered after a game survives a reload of the page', async () => {
-  const low = expectations(['low-table']);
-  const game = await gameEnteredAsAda(low);
+// "N" at the question, the summary, Enter: the run's end; the summary's text.
+async function leave(game) {
+  await game.pressOnScreen(['n']);
+  const text = await game.waitForText('  PRESS ENTER \n');
+  await game.pressOnTerminal(['Enter']);
+  await game.page.waitForSelector('#again:not([hidden])');
+  return text;
+}
 
-  // Reloading leaves the run as a quit would: the table is saved as the page goes.
+test('a name entered is saved at once and survives a reload; the next visit lists it', async () => {
+  const low = expectations(['low-table']);
+  const game = await served.open({stored: low});
+  await enterAfterAGame(game, 'Ada');
+  assertFirst(await game.storedFile(), ['Ada'], low);
+
+  // Reloading leaves the run as a quit would; the table stays as saved.
   await game.page.reload();
-  assertAdaFirst(await game.storedFile(), low);
+  assertFirst(await game.storedFile(), ['Ada'], low);
 
   // The next visit reads it back: the next result ranks below it, and leaving lists both.
   await game.waitForText(kLevelPrompt);
@@ -51,33 +76,179 @@ test('a name entered after a game survives a reload of the page', async () => {
   await game.waitForPrompt('Your name?');
   await game.pressOnScreen(['Enter']);
   await game.waitForPrompt('ANOTHER (Y/N)');
-  await game.pressOnScreen(['n']);
-  const text = await game.waitForText('  PRESS ENTER \n');
-  await game.pressOnTerminal(['Enter']);
-  await game.page.waitForSelector('#again:not([hidden])');
+  const text = await leave(game);
   const saved = await game.storedFile();
   // Level 1: 110 - 90 for the piece, less 2 for its preview.
   assert.deepEqual(tableOf(saved).slice(0, 2),
-                   [{name: 'Ada.......', score: 82}, {name: '..........', score: 18}]);
+                   [entry('Ada'), {name: '..........', score: 18}]);
   assert.ok(text.endsWith(expectations(['summary', '1', '18'], saved).toString()),
             text.slice(-700));
   assert.deepEqual(game.errors, []);
   await game.close();
 });
 
-test('a name entered after a game survives closing the tab', async () => {
-  const low = expectations(['low-table']);
-  const game = await gameEnteredAsAda(low);
-  const errors = game.errors;
-  // Closing the tab as the player does, the page's leaving handlers run.
-  const closed = new Promise((resolve) => game.page.once('close', resolve));
-  await game.page.close({runBeforeUnload: true});
-  await closed;
-  assert.deepEqual(errors, []);
+for (const [how, end] of [
+  ['closing the tab', (page) => page.close({runBeforeUnload: true})],
+  // The renderer dies: no handler of the page runs at all. The dead tab goes with the browser.
+  ['the tab crashing', async (page) => {
+    const session = await page.createCDPSession();
+    const crashed = new Promise((resolve) => page.once('error', resolve));
+    // The crash never answers.
+    session.send('Page.crash').catch(() => {});
+    await crashed;
+  }],
+]) {
+  test(`a name entered survives ${how}`, async () => {
+    const low = expectations(['low-table']);
+    const game = await served.open({stored: low});
+    await enterAfterAGame(game, 'Ada');
+    const errors = game.errors;
+    await end(game.page);
+    assert.deepEqual(errors, []);
 
-  // A new tab on the same origin finds the table that the closed one saved.
-  const next = await served.open();
-  await next.waitForText(kLevelPrompt);
-  assertAdaFirst(await next.storedFile(), low);
-  await next.close();
+    // A new tab on the same origin finds the table that the first one saved.
+    const next = await served.open();
+    await next.waitForText(kLevelPrompt);
+    assertFirst(await next.storedFile(), ['Ada'], low);
+    await next.close();
+  });
+}
+
+for (const order of [['Alpha', 'Beta'], ['Beta', 'Alpha']]) {
+  test(`two tabs of the page keep both names, ${order[0]} entered first`, async () => {
+    const low = expectations(['low-table']);
+    // Both tabs start from the same table.
+    const tabs = {Alpha: await served.open({stored: low}), Beta: await served.open()};
+    for (const tab of Object.values(tabs)) await tab.waitForText(kLevelPrompt);
+    // A tab behind another stands still: each is played in front.
+    for (const name of order) {
+      await tabs[name].page.bringToFront();
+      await enterAfterAGame(tabs[name], name);
+    }
+    // Equal scores: the later entry goes below the earlier one.
+    assertFirst(await tabs.Alpha.storedFile(), order, low);
+
+    // Leaving, each tab saves the table as stored now, and its summary shows it.
+    for (const name of order) {
+      await tabs[name].page.bringToFront();
+      const text = await leave(tabs[name]);
+      const saved = await tabs[name].storedFile();
+      assertFirst(saved, order, low);
+      assert.ok(text.endsWith(expectations(['summary', '1', '82'], saved).toString()),
+                text.slice(-700));
+    }
+    for (const tab of Object.values(tabs)) {
+      assert.deepEqual(tab.errors, []);
+      await tab.close();
+    }
+  });
+}
+
+test('a name the storage refused is saved when the page is hidden', async () => {
+  const low = expectations(['low-table']);
+  const game = await served.open({stored: low, beforeLoad: refusableStorage});
+  await game.waitForText(kLevelPrompt);
+  await refuse(game, true);
+  await enterAfterAGame(game, 'Ada');
+  assert.deepEqual([...await game.storedFile()], [...low], 'refused: nothing saved');
+  assert.equal((await game.status()).text, kNotKept);
+
+  await refuse(game, false);
+  const other = await served.chromium.browser.newPage();
+  await other.bringToFront();
+  await waitFor('the table saved by the hidden page', async () => {
+    const stored = await game.storedFile();
+    return stored[1] === 'A'.charCodeAt(0) ? stored : undefined;
+  });
+  assertFirst(await game.storedFile(), ['Ada'], low);
+  assert.equal((await game.status()).text, '');
+  await other.close();
+  await game.page.bringToFront();
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('a save the storage refuses asks as the desktop does; the summary shows what was kept',
+     async () => {
+  const low = expectations(['low-table']);
+  const game = await served.open({stored: low, beforeLoad: refusableStorage});
+  await game.waitForText(kLevelPrompt);
+  await refuse(game, true);
+  await enterAfterAGame(game, 'Ada');
+  await game.pressOnScreen(['n']);
+  await game.waitForText('\n' + kRetryPrompt);
+  // Asked again after every failure, the run going on meanwhile.
+  await game.typeInTerminal('y');
+  await waitFor('the question asked again', async () => {
+    const text = await game.text();
+    return text.endsWith(`\n${kRetryPrompt}\n${kRetryPrompt}`) ? true : undefined;
+  });
+  const asked = await game.status();
+  assert.equal(asked.text, kNotKept);
+  assert.equal(asked.again, false);
+  assert.deepEqual([...await game.storedFile()], [...low]);
+
+  await refuse(game, false);
+  await game.typeInTerminal('y');
+  const text = await game.waitForText('  PRESS ENTER \n');
+  const saved = await game.storedFile();
+  assertFirst(saved, ['Ada'], low);
+  // The summary on a line of its own, below the last question.
+  assert.ok(text.endsWith(`${kRetryPrompt}\n${kRetryPrompt}\n` +
+                          expectations(['summary', '1', '82'], saved).toString()),
+            JSON.stringify(text.slice(-900)));
+  assert.equal((await game.status()).text, '');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('"N" at the refused save ends the run with exit code 1, no summary, nothing kept',
+     async () => {
+  const low = expectations(['low-table']);
+  const game = await served.open({stored: low, beforeLoad: refusableStorage});
+  await game.waitForText(kLevelPrompt);
+  await refuse(game, true);
+  await enterAfterAGame(game, 'Ada');
+  await game.pressOnScreen(['n']);
+  await game.waitForText('\n' + kRetryPrompt);
+  await game.typeInTerminal('n');
+  await game.page.waitForSelector('#again:not([hidden])');
+  const text = await game.text();
+  // The terminal left on a line of its own, and nothing more.
+  assert.ok(text.endsWith(`\n${kRetryPrompt}\n`), JSON.stringify(text.slice(-300)));
+  assert.equal((await game.status()).text, 'The game has ended (exit code 1).');
+  assert.deepEqual([...await game.storedFile()], [...low]);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('a damaged table is set aside under a key of its own and the game starts afresh',
+     async () => {
+  const whole = expectations(['low-table']);
+  // One after another in one storage: each goes to a key of its own, none over another.
+  const cases = [[0, 'QUINTAR.HIS (damaged)'], [10, 'QUINTAR.HIS (damaged 2)'],
+                 [149, 'QUINTAR.HIS (damaged 3)']];
+  for (const [size, aside] of cases) {
+    const damaged = whole.subarray(0, size);
+    const game = await served.open({stored: damaged});
+    await game.waitForText('Runtime error 100 at LoadHighScores.\n');
+    const button = await game.page.waitForSelector('#set-aside:not([hidden])', {visible: true});
+    assert.match((await game.status()).text, /exit code 100\)\. The stored high scores are damaged\./);
+    await Promise.all([game.page.waitForNavigation(), button.click()]);
+    await game.waitForText(kLevelPrompt);
+    assert.equal(await game.page.$eval('#set-aside', (e) => e.hidden), true);
+    const kept = await game.page.evaluate((key) => localStorage.getItem(key), aside);
+    assert.deepEqual([...Buffer.from(kept, 'base64')], [...damaged], `${size} bytes at "${aside}"`);
+    assert.equal(await game.storedFile(), null, 'the game starts as with no file');
+
+    // The built-in table is the one played against and saved.
+    await game.typeInTerminal('9');
+    await game.waitForFallingPiece();
+    await game.pressOnScreen(['Escape']);
+    await game.waitForPrompt('ANOTHER (Y/N)');
+    const text = await leave(game);
+    assert.ok(text.endsWith(expectations(['summary', '1', '82']).toString()), text.slice(-700));
+    assert.deepEqual(game.errors, []);
+    await game.close();
+  }
 });

@@ -6,6 +6,7 @@
 //                                           from stdin (150 bytes), the built-in one when empty
 //   web_expectations table                  stdin's 150 bytes as the table, in JSON
 //   web_expectations low-table              a QUINTAR.HIS that any game beats, on stdout
+//   web_expectations retry-prompt           the save's question when the file cannot be kept
 //   web_expectations screen                 stdin: the canvas's 640 x 480 RGBA image data; one
 //                                           line of JSON: the falling piece, the preview, the
 //                                           score, the prompt, and the first pixel that differs
@@ -165,12 +166,16 @@ int main(int argc, char** argv) {
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     return 0;
   }
+  if (command == "retry-prompt") {
+    std::cout << kSaveRetryPrompt;
+    return 0;
+  }
   if (command == "screen") return Screen();
   if (command == "unit") {
     std::cout << kUnitMilliseconds << "\n";
     return 0;
   }
   std::cerr << "usage: web_expectations greeting | summary GAMES SCORE | table | low-table | "
-               "screen | unit\n";
+               "retry-prompt | screen | unit\n";
   return 2;
 }

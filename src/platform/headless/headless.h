@@ -75,4 +75,13 @@ void FailOpen(int code);
 bool GraphicsOpen();
 int GraphicsOpens();
 
+// The store of saved files: like the browser's page, one that saves every result as it is
+// entered (false: like the desktop, only when the player leaves); one that refuses every save
+// while `refused`; and the saves it saw begin and keep a file.
+void SaveAsItGoes(bool as_it_goes);
+void RefuseStore(bool refused);
+int StoreBegins();
+int StoreKeeps();
+void ResetStore();
+
 }  // namespace headless

@@ -16,6 +16,7 @@ void Reset() {
   screen::Reset();
   key_buffer::Discard();
   quit::Reset();
+  ResetStore();
 }
 
 }  // namespace headless

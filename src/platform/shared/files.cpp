@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/file_store.h"
+
 namespace files {
 namespace {
 
@@ -340,7 +342,10 @@ Reading Read(const std::string& name, std::span<std::uint8_t> bytes) {
   return reading;
 }
 
-int Save(const std::string& name, std::size_t size, const Merge& merge) {
+namespace {
+
+// The save on the disk alone: lock, read, merge, write, publish.
+int SaveOnDisk(const std::string& name, std::size_t size, const Merge& merge) {
   for (;;) {
     Target target;
     if (const int error = LockInTime(name, target); error != 0) return error;
@@ -355,6 +360,20 @@ int Save(const std::string& name, std::size_t size, const Merge& merge) {
     // Another run made the first file while this one wrote: then merge with that.
     if (error != EEXIST || target.fd >= 0) return error;
   }
+}
+
+}  // namespace
+
+// The store's turn comes first, so that the lock and the contents are those of the file the
+// store holds now; a store that refuses the new contents fails the save as a disk would.
+int Save(const std::string& name, std::size_t size, const Merge& merge) {
+  if (const int error = file_store::BeginSave(name); error != 0) return error;
+  const int error = SaveOnDisk(name, size, merge);
+  if (error != 0) {
+    file_store::EndSave(name, false);
+    return error;
+  }
+  return file_store::EndSave(name, true) ? 0 : EACCES;
 }
 
 int CheckSave(const std::string& name) {

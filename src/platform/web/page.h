@@ -18,9 +18,15 @@ int quintar_page_screen_available(char* message, std::size_t capacity);
 // The speaker sounds `hertz` (0: silence) from the moment `at_milliseconds` of the page's clock.
 void quintar_page_tone(int hertz, double at_milliseconds);
 
-// The high-score file between the page's storage and the game's files.
+// The page's storage and the game's files: `name` as stored is put among the game's files before
+// the game starts. A save begins by waiting for the lock the page's tabs share (asynchronous; at
+// once while the page goes away, when the browser waits for nothing) and putting the file as
+// stored now among the game's files: 0, or 5 when the storage takes nothing now. It ends by
+// storing the game's file (`keep` 1; 0 when the storage refused it, else 1) and releasing the
+// lock.
 void quintar_page_load_file(const char* name);
-void quintar_page_store_file(const char* name);
+int quintar_page_begin_save(const char* name);
+int quintar_page_end_save(const char* name, int keep);
 
 // The game's clock in milliseconds: the page's own, stopped while the page is hidden, so that
 // the game stands still behind another tab and goes on where it was.

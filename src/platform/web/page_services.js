@@ -27,16 +27,31 @@ mergeInto(LibraryManager.library, {
     if (bytes !== null) FS.writeFile(path, bytes);
   },
 
-  quintar_page_store_file__deps: ['$FS'],
-  quintar_page_store_file: function (name) {
+  quintar_page_begin_save__deps: ['$FS'],
+  quintar_page_begin_save: function (name) {
     const path = UTF8ToString(name);
-    let bytes;
-    try {
-      bytes = FS.readFile(path);
-    } catch (e) {
-      return;  // never written nor loaded: nothing to keep
-    }
-    Module.quintarPage.store(path, bytes);
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.quintarPage.beginSave(path, function (stored) {
+        if (stored === undefined) {
+          wakeUp(5);
+          return;
+        }
+        if (stored !== null) {
+          FS.writeFile(path, stored);
+        } else if (FS.analyzePath(path).exists) {
+          FS.unlink(path);
+        }
+        wakeUp(0);
+      });
+    });
+  },
+
+  quintar_page_end_save__deps: ['$FS'],
+  quintar_page_end_save: function (name, keep) {
+    const path = UTF8ToString(name);
+    let bytes = null;
+    if (keep !== 0 && FS.analyzePath(path).exists) bytes = FS.readFile(path);
+    return Module.quintarPage.endSave(path, bytes) ? 1 : 0;
   },
 
   quintar_page_now: function () {

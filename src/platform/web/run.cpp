@@ -23,11 +23,10 @@ namespace platform {
 // browser until they are over.
 int Run(GameEntry game) {
   // The game's files live in memory while the page is open; the high-score file is kept in the
-  // page's storage between visits.
+  // page's storage between visits, by the save itself (file_store.cpp).
   quintar_page_load_file(files::kHighScoreFileName);
   const int code = process::RunToExitCode(game);
   console_session::Leave();
-  quintar_page_store_file(files::kHighScoreFileName);
   quintar_page_run_ended(code);
   return code;
 }

@@ -5,6 +5,8 @@
 (function () {
   const kWidth = 640;
   const kHeight = 480;
+  const kScoresFile = 'QUINTAR.HIS';
+  const kNotKept = 'The high scores could not be kept: this browser\'s storage refused them.';
 
   const terminal = new Terminal({
     cols: 80,
@@ -55,6 +57,14 @@
   let waiting = null;
   let timer = 0;
   let ended = false;
+  let leaving = false;
+  // The release of the tabs' lock while the game's save holds it.
+  let heldLock = null;
+  function releaseLock() {
+    const release = heldLock;
+    heldLock = null;
+    if (release !== null) release();
+  }
 
   function wakeGame() {
     const wait = waiting;
@@ -252,6 +262,7 @@
     if (document.hidden) {
       clock.stop();
       sound.pause();
+      keepScoresNow();
     } else {
       clock.go();
       sound.resume();
@@ -264,9 +275,26 @@
   // request on the desktop and saves the high scores, before the page goes.
   window.addEventListener('pagehide', function () {
     if (ended || !Module._quintar_quit) return;
+    leaving = true;
     Module._quintar_quit();
     wakeGame();
   });
+
+  // A hidden page may never be shown again (a phone drops it without a word): the entries made
+  // so far are saved now, under the tabs' lock, while the game stands still.
+  let keepingNow = false;
+  function keepScoresNow() {
+    if (ended || leaving || !Module._quintar_keep_scores) return;
+    StoredFiles.lock(kScoresFile, function (release) {
+      keepingNow = true;
+      try {
+        if (!ended && !leaving) Module._quintar_keep_scores();
+      } finally {
+        keepingNow = false;
+        release();
+      }
+    });
+  }
 
   function endRun(message) {
     ended = true;
@@ -298,20 +326,47 @@
       sound.change(hertz, atMilliseconds);
     },
     loadStored(name) {
-      try {
-        const stored = localStorage.getItem(name);
-        if (stored === null) return null;
-        return Uint8Array.from(atob(stored), function (c) { return c.charCodeAt(0); });
-      } catch (e) {
-        return null;  // no storage, or not ours to read: as a missing file
-      }
+      return StoredFiles.load(name);
     },
-    store(name, bytes) {
-      try {
-        localStorage.setItem(name, btoa(String.fromCharCode.apply(null, bytes)));
-      } catch (e) {
-        status.textContent = 'The high scores could not be kept in this browser.';
+    // The game's save waits for the tabs' lock, then finds the file as stored now (undefined
+    // when the storage takes nothing now). A page that goes away cannot wait: its save goes on
+    // at once, without the lock.
+    beginSave(name, ready) {
+      const start = function () {
+        if (StoredFiles.takesFiles(name)) {
+          ready(StoredFiles.load(name));
+        } else {
+          status.textContent = kNotKept;
+          releaseLock();
+          ready(undefined);
+        }
+      };
+      if (leaving || keepingNow) {
+        start();
+        return;
       }
+      const wait = {forKey: false, wakeUp: start};
+      waiting = wait;
+      StoredFiles.lock(name, function (release) {
+        if (waiting !== wait) {
+          release();  // the page went away meanwhile, and the save went on without the lock
+          return;
+        }
+        waiting = null;
+        heldLock = release;
+        start();
+      });
+    },
+    // The save's file (null: nothing to keep) into the storage, and the lock released.
+    endSave(name, bytes) {
+      const kept = bytes === null || StoredFiles.store(name, bytes);
+      releaseLock();
+      if (!kept) {
+        status.textContent = kNotKept;
+      } else if (status.textContent === kNotKept) {
+        status.textContent = '';
+      }
+      return kept;
     },
     now() {
       return clock.now();
@@ -337,8 +392,29 @@
     runEnded(exitCode) {
       endRun(exitCode === 0 ? 'The game has ended.'
                             : 'The game has ended (exit code ' + exitCode + ').');
+      const stored = StoredFiles.load(kScoresFile);
+      if (exitCode === kShortRead && stored !== null && stored.length < kTableBytes) offerSetAside();
     },
   };
+
+  // A stored table too short to read stops every run at its start, and a player cannot delete
+  // a browser's file: the page offers to put it aside, kept, and to start with the built-in one.
+  const kShortRead = 100;
+  const kTableBytes = 150;
+  const setAside = document.getElementById('set-aside');
+  function offerSetAside() {
+    setAside.hidden = false;
+    status.textContent += ' The stored high scores are damaged.';
+    setAside.focus();
+  }
+  setAside.addEventListener('click', function () {
+    setAside.disabled = true;
+    StoredFiles.lock(kScoresFile, function (release) {
+      StoredFiles.setAside(kScoresFile);
+      release();
+      location.reload();
+    });
+  });
 
   window.Module = {
     quintarPage: page,

@@ -1,0 +1,64 @@
+#include "platform/file_store.h"
+
+#include "platform/headless/headless.h"
+
+namespace {
+
+constexpr int kAccessDenied = 5;
+
+struct Store {
+  bool as_it_goes = false;
+  bool refused = false;
+  int begins = 0;
+  int keeps = 0;
+};
+
+Store& TheStore() {
+  static Store store;
+  return store;
+}
+
+}  // namespace
+
+namespace headless {
+
+void SaveAsItGoes(bool as_it_goes) {
+  TheStore().as_it_goes = as_it_goes;
+}
+
+void RefuseStore(bool refused) {
+  TheStore().refused = refused;
+}
+
+int StoreBegins() {
+  return TheStore().begins;
+}
+
+int StoreKeeps() {
+  return TheStore().keeps;
+}
+
+void ResetStore() {
+  TheStore() = Store{};
+}
+
+}  // namespace headless
+
+namespace file_store {
+
+// The test's files are on the disk, which is the store; only its refusal is made up.
+int BeginSave(const std::string&) {
+  ++TheStore().begins;
+  return TheStore().refused ? kAccessDenied : 0;
+}
+
+bool EndSave(const std::string&, bool keep) {
+  if (keep) ++TheStore().keeps;
+  return true;
+}
+
+bool SavesAsItGoes() {
+  return TheStore().as_it_goes;
+}
+
+}  // namespace file_store
