@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/shared/tone_shape.h"
+
 namespace sdl {
 
 class SquareWave {
  public:
-  static constexpr std::int16_t kAmplitude = 6000;  // of 32767: loud enough, never harsh
-  static constexpr int kRampMilliseconds = 1;
+  static constexpr std::int16_t kAmplitude = tone_shape::kAmplitude;
+  static constexpr int kRampMilliseconds = tone_shape::kRampMilliseconds;
 
   explicit SquareWave(int sample_rate)
       : sample_rate_(sample_rate),

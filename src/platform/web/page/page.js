@@ -94,8 +94,9 @@
   // over a millisecond, as the desktop's speaker does. Tones play a little later than the game
   // made them, each at its own moment, so that each keeps its length.
   const sound = {
-    kLevel: 6000 / 32767,
-    kRamp: 0.001,
+    // The desktop's loudness and fades, from the game's module once it runs.
+    kLevel: 0,
+    kRamp: 0,
     kDelay: 0.05,
     context: null,
     sounding: 0,
@@ -419,6 +420,8 @@
   window.Module = {
     quintarPage: page,
     onRuntimeInitialized() {
+      sound.kLevel = Module._quintar_tone_gain();
+      sound.kRamp = Module._quintar_tone_ramp_seconds();
       const theme = {background: '#000000', foreground: '#aaaaaa'};
       const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
       for (let ansi = 0; ansi < 16; ++ansi) {
