@@ -1,6 +1,9 @@
 // The browser build's budgets, measured in Debian's chromium against the served folder:
 //   - the bytes the page transfers when opened (goal: under 1 MB), and what gzip would make of them;
 //   - from opening the page to the greeting in its terminal (goal: under 0.5 s from a local server);
+//   - a new player's first visit: what the page transfers, and then what its service worker
+//     downloads to keep the page's files; the openings after it, from those files: what still
+//     goes over the network, and the time to the greeting;
 //   - the longest task of the page until the level prompt (goal: none of 50 ms or more);
 //   - the page's main thread while a game runs (goal: a few per cent of one core);
 //   - the page's whole renderer process beside an about:blank tab's, measured together in one run:
@@ -20,15 +23,25 @@ const kPhaseSeconds = 10;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Opens the page with the network watched; the bytes transferred and when the greeting showed.
-async function openWatched(browser, address) {
+// `fromNetwork`: every file fetched anew, past the browser's cache and the page's service worker;
+// otherwise the page is opened as a player opens it again, and only what the service worker did
+// not answer counts.
+async function openWatched(browser, address, {fromNetwork = true} = {}) {
   const page = await browser.newPage();
   const session = await page.createCDPSession();
   await session.send('Network.enable');
-  await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+  if (fromNetwork) {
+    await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+    await session.send('Network.setBypassServiceWorker', {bypass: true});
+  }
   let transferred = 0;
   const bodies = new Map();
+  const answeredByWorker = new Set();
+  session.on('Network.responseReceived', (event) => {
+    if (event.response.fromServiceWorker) answeredByWorker.add(event.requestId);
+  });
   session.on('Network.loadingFinished', (event) => {
-    transferred += event.encodedDataLength;
+    if (!answeredByWorker.has(event.requestId)) transferred += event.encodedDataLength;
   });
   page.on('response', async (response) => {
     try {
@@ -64,6 +77,31 @@ async function openWatched(browser, address) {
   const gzipped = [...bodies.values()].reduce((sum, body) => sum + gzipSync(body, {level: 9}).length, 0);
   await page.close();
   return {transferred, gzipped, shown, longestTask};
+}
+
+// A new player's first visit, in a fresh profile; what the service worker downloads then (its
+// own fetches, as its resource timings count them, until it is active); and the openings after.
+async function keptOpenings(address) {
+  const chromium = await launchBrowser();
+  try {
+    const first = await openWatched(chromium.browser, address, {fromNetwork: false});
+    const target = await chromium.browser.waitForTarget((t) => t.type() === 'service_worker');
+    const worker = await target.worker();
+    await waitFor('the service worker active', () =>
+        worker.evaluate(() => self.registration.active?.state === 'activated' || undefined));
+    const kept = await worker.evaluate(() => {
+      const fetched = performance.getEntriesByType('resource');
+      return {files: fetched.length, bytes: fetched.reduce((sum, entry) => sum + entry.transferSize, 0),
+              bodies: fetched.reduce((sum, entry) => sum + entry.encodedBodySize, 0)};
+    });
+    const later = [];
+    for (let run = 0; run < kRuns; ++run) {
+      later.push(await openWatched(chromium.browser, address, {fromNetwork: false}));
+    }
+    return {first, kept, later};
+  } finally {
+    await chromium.close();
+  }
 }
 
 async function mainThreadShare(browser, address) {
@@ -136,6 +174,7 @@ const chromium = await launchBrowser();
 try {
   const opens = [];
   for (let run = 0; run < kRuns; ++run) opens.push(await openWatched(chromium.browser, server.address));
+  const offline = await keptOpenings(server.address);
   const shares = [];
   for (let run = 0; run < 3; ++run) shares.push(await mainThreadShare(chromium.browser, server.address));
   const phases = await rendererBesideBlank(server.address);
@@ -144,6 +183,15 @@ try {
               ` (gzip would send ${kb(median(opens.map((o) => o.gzipped)))})`);
   console.log(`opening to greeting shown: median ${median(opens.map((o) => o.shown)).toFixed(0)} ms,` +
               ` worst ${Math.max(...opens.map((o) => o.shown)).toFixed(0)} ms of ${kRuns}`);
+  console.log(`a new player's first visit: the page transferred ${kb(offline.first.transferred)},` +
+              ` greeting shown at ${offline.first.shown.toFixed(0)} ms; then its service worker` +
+              ` fetched ${offline.kept.files} files to keep, ${kb(offline.kept.bodies)}:` +
+              ` ${kb(offline.kept.bytes)} transferred (what the server said was unchanged came` +
+              ' from the browser\'s cache)');
+  console.log(`openings after it, from the kept files: ${kb(median(offline.later.map((o) => o.transferred)))}` +
+              ` over the network, greeting shown: median` +
+              ` ${median(offline.later.map((o) => o.shown)).toFixed(0)} ms,` +
+              ` worst ${Math.max(...offline.later.map((o) => o.shown)).toFixed(0)} ms of ${kRuns}`);
   console.log('longest task from opening to the level prompt (none under 50 ms counts): ' +
               `median ${median(opens.map((o) => o.longestTask)).toFixed(0)} ms,` +
               ` worst ${Math.max(...opens.map((o) => o.longestTask)).toFixed(0)} ms`);

@@ -2,6 +2,7 @@
 // `make serve` runs) on a free port of 127.0.0.1, Debian's chromium headless through
 // puppeteer-core, and what the page shows read back: the bytes its terminal was fed and the
 // canvas's picture, the latter judged by web_expectations.
+import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -53,16 +54,20 @@ export async function startServer({port = 0, site} = {}) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
-  return {address, stop: () => server.kill()};
+  const exited = new Promise((resolve) => server.on('exit', resolve));
+  // Stopped when the promise settles: the port answers no more.
+  return {address, stop: () => { server.kill(); return exited; }};
 }
 
-export async function launchBrowser() {
+// `switches`: chromium's command-line switches beyond the tests' own.
+export async function launchBrowser({switches = []} = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'quintar-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 // A page in the background must keep its timers: the tests watch pauses.
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`];
+                '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`,
+                ...switches];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: chromium(), headless: true, args});
   return {
@@ -230,6 +235,18 @@ export class GamePage {
 
   async waitForPrompt(prompt, timeout = 15000) {
     return this.waitForScreen(`"${prompt}"`, (s) => s.prompt === prompt, timeout);
+  }
+
+  // ESC in play and "N" at ANOTHER (Y/N): the summary of a run of one game must be the desktop
+  // program's. The game's end, as its screen showed it.
+  async leaveAfterOneGame() {
+    await this.pressOnScreen(['Escape']);
+    const end = await this.waitForPrompt('ANOTHER (Y/N)');
+    await this.pressOnScreen(['n']);
+    const text = await this.waitForText('  PRESS ENTER \n');
+    assert.ok(text.endsWith(expectations(['summary', '1', String(end.score)]).toString()),
+              text.slice(-700));
+    return end;
   }
 
   async storedFile() {

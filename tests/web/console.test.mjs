@@ -66,12 +66,7 @@ test('leaving prints the summary; after the closing prompt the page offers anoth
   await game.waitForText(kLevelPrompt);
   await game.typeInTerminal('9');
   await game.waitForFallingPiece();
-  await game.pressOnScreen(['Escape']);
-  const end = await game.waitForPrompt('ANOTHER (Y/N)');
-  await game.pressOnScreen(['n']);
-  const text = await game.waitForText('  PRESS ENTER \n');
-  assert.ok(text.endsWith(expectations(['summary', '1', String(end.score)]).toString()),
-            text.slice(-700));
+  const end = await game.leaveAfterOneGame();
   // Level 9: 110 - 10 for the piece, less 2 x 9 for its preview.
   assert.equal(end.score, 82);
   assert.equal((await game.status()).again, false, 'the run waits for Enter');
