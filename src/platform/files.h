@@ -1,17 +1,12 @@
-// The high-score file in the current directory: read whole at the start, saved whole at the end.
+// The files the game reads and saves whole: the high-score file in the current directory, and a
+// record of games.
 //
 // Saving is shared safely between players: the save takes an exclusive lock on the file (an
 // advisory flock on the file the name finally leads to, released when the process ends however it
-// ends), reads what is on disk now, merges and writes it back before anyone else does. The new
-// contents go into a new file beside the old one, made under a name of its own that no other file
-// can have, flushed to the disk and put in the old one's place in one step, so that a failed or
-// interrupted save never leaves a damaged file behind. Where no new file can be made beside it (a
-// folder the player may not write, a disk without room), or where the file has other hard links
-// that must see the new contents too, the file is rewritten in place in one write instead. A
-// symbolic link is saved through: the file it leads to is saved, the link stays; only the
-// player's own links are followed, and in a sticky folder its owner's, as the system itself
-// follows links in folders that others may write. A file system that has no locks saves without
-// one.
+// ends), reads what is on disk now, merges and puts the result in place before anyone else does;
+// a failed or interrupted save never leaves a damaged file behind. How, in src/platform/shared:
+// which symbolic links are followed (link_rule.h), the new file beside the old one (new_file.h),
+// and where the file is rewritten in place instead or saved without a lock (files.cpp).
 //
 // Errors are errno values; process::ErrorNumber gives the number the game shows for one.
 #pragma once
@@ -50,8 +45,8 @@ using Merge = std::function<std::vector<std::uint8_t>(std::span<const std::uint8
 // be written (a read-only file, even for root), and where it is not a regular file.
 int Save(const std::string& name, std::size_t size, const Merge& merge);
 
-// 0 when a save of `name` could go ahead now: the lock is free (or waited for), and the file may
-// be written or its folder take a new one. Nothing is written. Otherwise errno.
+// 0 when `name` could be saved: the file it leads to may be written, or there is none yet and its
+// folder may take a new one. Nothing is written, and the lock is left to the save. Otherwise errno.
 int CheckSave(const std::string& name);
 
 // Between two tries for a lock that another save holds: waits, and says whether to try again.

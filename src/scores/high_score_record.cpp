@@ -37,3 +37,22 @@ HighScoreEntry DecodeHighScore(const HighScoreRecord& record) {
   entry.Score = static_cast<std::int32_t>(score);
   return entry;
 }
+
+std::vector<std::uint8_t> EncodeHighScoreTable(const HighScoreRanks& table) {
+  std::vector<std::uint8_t> bytes;
+  for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
+    const HighScoreRecord record = EncodeHighScore(table[rank]);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+HighScoreRanks DecodeHighScoreTable(std::span<const std::uint8_t, kHighScoreFileSize> bytes) {
+  HighScoreRanks table{};
+  for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
+    HighScoreRecord record;
+    std::copy_n(bytes.begin() + (rank - 1) * kHighScoreRecordSize, record.size(), record.begin());
+    table[rank] = DecodeHighScore(record);
+  }
+  return table;
+}
