@@ -1,10 +1,11 @@
 // The page installed and offline: its manifest and icons as chromium installs them, the service
 // worker that keeps exactly the build's files, a whole game played from them with the server
-// stopped, a rebuilt file that brings a new cache in place of the old one, and browsers that
-// offer no service worker, where the page plays as before.
+// stopped, a rebuilt file that brings a new cache in place of the old one, copies under two
+// paths of one site that keep their own, and browsers that offer no service worker, where the
+// page plays as before.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -183,6 +184,43 @@ test('a rebuilt file brings a new cache in place of the old one; a build that ch
       const css = await game.page.evaluate(() => fetch('page.css').then((r) => r.text()));
       assert.ok(css.endsWith('/* rebuilt */\n'));
       assert.deepEqual(game.errors, []);
+    });
+  } finally {
+    rmSync(root, {recursive: true, force: true});
+  }
+});
+
+test('hosted under any path: two copies on one site keep their own files and play offline',
+     async () => {
+  const root = mkdtempSync(join(tmpdir(), 'quintar-offline-'));
+  const paths = ['games/quintar', 'other/copy'];
+  writeFileSync(join(root, 'index.html'), '<!doctype html><title>a site</title>');
+  for (const path of paths) cpSync(kSite, join(root, path), {recursive: true});
+  try {
+    await withServedBrowser({site: root}, async (browser, {server}) => {
+      const games = [];
+      for (const path of paths) {
+        const game = await openGame(browser, new URL(path + '/', server.address).href);
+        await game.waitForText(kLevelPrompt);
+        games.push(game);
+      }
+      for (const game of games) await controlledCaches(game.page);
+      // One origin, one set of caches: each copy's under its own address.
+      const kept = await caches(games[0].page);
+      const files = keptFiles(kSite);
+      assert.deepEqual(Object.keys(kept).map((name) => name.split(' ')[1]).sort(),
+                       paths.map((path) => new URL(path + '/', server.address).href));
+      for (const path of paths) {
+        assert.ok(Object.values(kept).some((held) => held.join() ===
+                      files.map((name) => `/${path}/${name}`).sort().join()), path);
+      }
+      await server.stop();
+      for (const game of games) {
+        await game.page.reload();
+        await game.waitForText(kLevelPrompt);
+        assert.equal(await game.text(), kGreeting);
+        assert.deepEqual(game.errors, []);
+      }
     });
   } finally {
     rmSync(root, {recursive: true, force: true});
