@@ -115,13 +115,30 @@ test('the manifest names the game, its colours match the page, its icons are ser
   assert.deepEqual(game.errors, []);
 }));
 
+// Before the page's scripts: the moment the page asks for its service worker.
+function watchRegistering() {
+  const register = ServiceWorkerContainer.prototype.register;
+  ServiceWorkerContainer.prototype.register = function (...args) {
+    window.quintarRegisteredAt ??= performance.now();
+    return register.apply(this, args);
+  };
+}
+
 test('once opened, a whole game plays from the kept files with the server stopped',
      () => withServedBrowser({}, async (browser, {server}) => {
-  const game = await openGame(browser, server.address, {stored: null});
+  const game = await openGame(browser, server.address, {stored: null, beforeLoad: watchRegistering});
   await game.waitForText(kLevelPrompt);
   const files = keptFiles(kSite).map((name) => '/' + name).sort();
   assert.deepEqual(Object.values(await controlledCaches(game.page)), [files],
                    'one cache, with exactly the build\'s files');
+  // Asked for only when the page and the game's module are in: nothing of it competes with them.
+  const moments = await game.page.evaluate(() => ({
+    registered: window.quintarRegisteredAt,
+    loaded: performance.getEntriesByType('navigation')[0].loadEventStart,
+    module: performance.getEntriesByName(new URL('quintar.wasm', location.href).href)[0].responseEnd,
+  }));
+  assert.ok(moments.registered >= moments.loaded && moments.registered >= moments.module,
+            JSON.stringify(moments));
   // Whatever the page fetched when opened is among them.
   const fetched = await game.page.evaluate(() => performance.getEntriesByType('resource')
       .map((entry) => new URL(entry.name)).filter((url) => url.origin === location.origin)
