@@ -8,8 +8,10 @@
 //   - the page's main thread while a game runs (goal: a few per cent of one core);
 //   - the page's whole renderer process beside an about:blank tab's, measured together in one run:
 //     at the level prompt, in play at level 1, at ANOTHER (Y/N) and after the run has ended
-//     (goal: at most 1 % of a core at a prompt and after the end, 3 % in play at level 1).
+//     (goal: at most 1 % of a core at a prompt and after the end, 3 % in play at level 1), with the
+//     browser's GPU process, audio service and browser process beside them.
 // Run by `make bench-web` after `make web` and the asan build's web_expectations.
+import {loadavg} from 'node:os';
 import {gzipSync} from 'node:zlib';
 
 import {
@@ -19,6 +21,8 @@ import {
 const kRuns = 5;
 const kGameSeconds = 10;
 const kPhaseSeconds = 10;
+const kSettleSeconds = 2;
+const kBrowserStartSeconds = 40;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -121,27 +125,40 @@ async function mainThreadShare(browser, address) {
   return share;
 }
 
-// The CPU time, in seconds, of all the renderer processes of a browser.
-async function rendererSeconds(browserSession) {
+// The CPU time, in seconds, of a browser's processes by kind: its renderers (where the page's
+// script, layout and Web Audio rendering run), its GPU process (which composites), its audio
+// service (which plays what Web Audio renders) and the browser process itself.
+const kKinds = {renderer: 'renderer', GPU: 'GPU', 'audio.mojom.AudioService': 'audio', browser: 'browser'};
+async function processSeconds(browserSession) {
   const {processInfo} = await browserSession.send('SystemInfo.getProcessInfo');
-  return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+  const seconds = Object.fromEntries(Object.values(kKinds).map((kind) => [kind, 0]));
+  for (const process of processInfo) {
+    const kind = kKinds[process.type];
+    if (kind !== undefined) seconds[kind] += process.cpuTime;
+  }
+  return seconds;
 }
 
-// The share of one core the renderers of each browser used over the same kPhaseSeconds.
-async function rendererShares(sessions) {
-  const before = await Promise.all(sessions.map(rendererSeconds));
+// The share of one core each kind of process of each browser used over the same kPhaseSeconds.
+async function processShares(sessions) {
+  const before = await Promise.all(sessions.map(processSeconds));
   const start = performance.now();
   await sleep(kPhaseSeconds * 1000);
-  const after = await Promise.all(sessions.map(rendererSeconds));
+  const after = await Promise.all(sessions.map(processSeconds));
   const seconds = (performance.now() - start) / 1000;
-  return after.map((time, i) => (time - before[i]) / seconds);
+  return after.map((times, i) => Object.fromEntries(
+      Object.entries(times).map(([kind, time]) => [kind, (time - before[i][kind]) / seconds])));
 }
 
-// The game's renderer processes and an about:blank tab's, side by side in two browsers of the
-// same switches that run at the same time, phase by phase of a run. Each browser's renderers are
+// The game's processes and an about:blank tab's, side by side in two browsers of the same
+// switches that run at the same time, moment by moment of a run. Each browser's renderers are
 // counted whole: a tab may move between processes, and the browser's own empty first tab is in
-// both.
-async function rendererBesideBlank(address) {
+// both. Chromium does a round of housekeeping in every renderer about half a minute after it
+// starts, so the first moment is measured only after that; and each moment is measured once the
+// page has settled into it (the change to it drawn, the last tone's silence begun), since what
+// is measured is the page at rest there.
+async function processesBesideBlank(address) {
+  const launched = performance.now();
   const browsers = [await launchBrowser(), await launchBrowser()];
   try {
     const sessions = await Promise.all(browsers.map((b) => b.browser.target().createCDPSession()));
@@ -149,8 +166,12 @@ async function rendererBesideBlank(address) {
     await blank.goto('about:blank');
     const game = await openGame(browsers[0].browser, address);
     const phases = [];
-    const measure = async (name) => phases.push([name, await rendererShares(sessions)]);
+    const measure = async (name) => {
+      await sleep(kSettleSeconds * 1000);
+      phases.push([name, await processShares(sessions)]);
+    };
     await game.waitForText(kLevelPrompt);
+    await sleep(Math.max(0, kBrowserStartSeconds * 1000 - (performance.now() - launched)));
     await measure('at the level prompt');
     await game.typeInTerminal('1');
     await game.waitForFallingPiece();
@@ -177,7 +198,7 @@ try {
   const offline = await keptOpenings(server.address);
   const shares = [];
   for (let run = 0; run < 3; ++run) shares.push(await mainThreadShare(chromium.browser, server.address));
-  const phases = await rendererBesideBlank(server.address);
+  const phases = await processesBesideBlank(server.address);
   const kb = (bytes) => (bytes / 1024).toFixed(1) + ' KiB';
   console.log(`transferred on opening: ${kb(median(opens.map((o) => o.transferred)))}` +
               ` (gzip would send ${kb(median(opens.map((o) => o.gzipped)))})`);
@@ -198,9 +219,14 @@ try {
   console.log(`main thread during a level 5 game: median ${(100 * median(shares)).toFixed(2)} %` +
               ` of one core over ${kGameSeconds} s, worst ${(100 * Math.max(...shares)).toFixed(2)} %`);
   const percent = (share) => (100 * share).toFixed(2) + ' %';
-  console.log(`renderer processes over ${kPhaseSeconds} s each, the game's beside about:blank's:`);
+  console.log(`processes over ${kPhaseSeconds} s each, ${kSettleSeconds} s into each moment,` +
+              ` in shares of one core, the game's beside about:blank's (load average` +
+              ` ${loadavg().map((load) => load.toFixed(2)).join(' ')}):`);
   for (const [name, [game, blank]] of phases) {
-    console.log(`  ${name.padEnd(24)} ${percent(game).padStart(8)} of a core  (about:blank ${percent(blank)})`);
+    const others = ['GPU', 'audio', 'browser'].map((kind) =>
+      `${kind} ${percent(game[kind])} / ${percent(blank[kind])}`).join(', ');
+    console.log(`  ${name.padEnd(24)} renderer ${percent(game.renderer).padStart(7)}` +
+                ` (about:blank ${percent(blank.renderer)});  ${others}`);
   }
 } finally {
   await chromium.close();

@@ -4,7 +4,12 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLevelPrompt, servedBrowser, sleep, waitFor, watchScreenChanges} from './browser.mjs';
+import {
+  expectations, kLevelPrompt, servedBrowser, sleep, waitFor, watchScreenChanges,
+} from './browser.mjs';
+
+// The milliseconds of one unit of the game's pauses, as the game defines it.
+const kUnit = Number(expectations(['unit']));
 
 const served = servedBrowser();
 
@@ -48,6 +53,42 @@ function watchPage() {
 }
 
 const watched = (game) => game.page.evaluate(() => window.quintarWatch);
+
+// Before the page's scripts: the audio context's states as they change, and every change
+// scheduled on an audio parameter with the audio clock's time when it was made.
+function watchSpeaker() {
+  window.quintarAudio = {context: null, states: [], changes: []};
+  const audio = window.quintarAudio;
+  const Context = window.AudioContext;
+  window.AudioContext = function (...args) {
+    const context = new Context(...args);
+    audio.context = context;
+    audio.states.push(context.state);
+    context.addEventListener('statechange', () => audio.states.push(context.state));
+    return context;
+  };
+  for (const method of ['setValueAtTime', 'linearRampToValueAtTime']) {
+    const original = AudioParam.prototype[method];
+    AudioParam.prototype[method] = function (value, time) {
+      audio.changes.push({method, value, time, madeAt: audio.context.currentTime});
+      return original.call(this, value, time);
+    };
+  }
+}
+
+const speaker = (game) => game.page.evaluate(() => ({
+  states: window.quintarAudio.states,
+  changes: window.quintarAudio.changes,
+  state: window.quintarAudio.context?.state,
+}));
+
+// The audio context's state becomes `state`, after the `seen` states so far.
+function waitForSpeaker(game, state, seen = 0) {
+  return waitFor(`the audio context ${state}`, async () => {
+    const now = await speaker(game);
+    return now.states.slice(seen).includes(state) ? now : undefined;
+  });
+}
 
 // The terminal's rows on the screen show `text`.
 function waitForRows(game, text) {
@@ -157,6 +198,48 @@ test('behind another tab the piece stands still, and its fall step goes on where
               ` shown for ${(shown - hidden).toFixed(0)} ms, the rest ${(next - shown).toFixed(1)} ms`);
   assert.ok(Math.abs(resumed - step) <= 30, `the step went on for ${resumed} ms of ${step} ms`);
   await other.close();
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test('the speaker rests in a silence, wakes for the next tone, and is closed after the end',
+     async () => {
+  const game = await served.open({beforeLoad: watchSpeaker});
+  await game.waitForText(kLevelPrompt);
+  await game.typeInTerminal('1');
+  await game.waitForFallingPiece();
+  // A level 1 piece takes seconds to land: the first tone waits that long, and the context rests.
+  const resting = await waitForSpeaker(game, 'suspended', 1);
+
+  // Dropped, the piece lands with its thump: the context wakes, and the thump is scheduled for
+  // no earlier than the audio clock stood, for as long as the game sounds it.
+  await game.pressOnScreen([' ']);
+  const woken = await waitForSpeaker(game, 'running', resting.states.length);
+  const thump = await waitFor('the landing thump scheduled', async () => {
+    const changes = (await speaker(game)).changes.slice(woken.changes.length);
+    const start = changes.findIndex((c) => c.value === 200);
+    const fadeOut = changes.findIndex((c, i) => i > start && c.method === 'linearRampToValueAtTime' &&
+                                               c.value === 0);
+    return start >= 0 && fadeOut >= 0 ? [changes[start], changes[fadeOut]] : undefined;
+  });
+  const [start, fadeOut] = thump;
+  assert.ok(start.time >= start.madeAt, `the thump at ${start.time} s, the clock at ${start.madeAt} s`);
+  const length = 1000 * (fadeOut.time - 0.001 - start.time);
+  assert.ok(Math.abs(length - 3 * kUnit) <= 1, `the thump after waking: ${length} ms`);
+
+  // After the closing jingle the context rests at ANOTHER (Y/N), and nothing wakes it there.
+  await game.pressOnScreen(['Escape']);
+  await game.waitForPrompt('ANOTHER (Y/N)');
+  const jingle = await speaker(game);
+  const atAnother = await waitForSpeaker(game, 'suspended', jingle.states.lastIndexOf('running'));
+  await sleep(1000);
+  assert.deepEqual((await speaker(game)).states, atAnother.states, 'the context stays at rest');
+
+  await game.pressOnScreen(['n']);
+  await game.waitForText('  PRESS ENTER \n');
+  await game.pressOnTerminal(['Enter']);
+  await game.page.waitForSelector('#again:not([hidden])');
+  await waitForSpeaker(game, 'closed', atAnother.states.length);
   assert.deepEqual(game.errors, []);
   await game.close();
 });

@@ -52,6 +52,8 @@
     },
   };
 
+  const sound = QuintarPage.speaker({clock});
+
   // The game's one pending wait: a pause (until a deadline on the game's clock), a key read or a
   // turn given to the browser. Waking it gives the game the thread back.
   let waiting = null;
@@ -89,69 +91,6 @@
     sound.start();
     if (waiting !== null && waiting.forKey) wakeGame();
   }
-
-  // The speaker: one square-wave oscillator behind a gain that fades each change in and out
-  // over a millisecond, as the desktop's speaker does. Tones play a little later than the game
-  // made them, each at its own moment, so that each keeps its length.
-  const sound = {
-    // The desktop's loudness and fades, from the game's module once it runs.
-    kLevel: 0,
-    kRamp: 0,
-    kDelay: 0.05,
-    context: null,
-    sounding: 0,
-    start() {
-      if (this.context !== null || typeof AudioContext === 'undefined') return;
-      try {
-        this.context = new AudioContext();
-        this.oscillator = this.context.createOscillator();
-        this.oscillator.type = 'square';
-        this.gain = this.context.createGain();
-        this.gain.gain.value = 0;
-        this.oscillator.connect(this.gain).connect(this.context.destination);
-        this.oscillator.start();
-        this.context.resume();
-      } catch (e) {
-        this.context = null;  // no sound at all: the game plays silent
-      }
-    },
-    // The audio clock less the page's, in seconds. Taken once and kept, so that every tone keeps
-    // its length; the two clocks drift apart slowly, and the difference is taken again only in a
-    // silence, when it has moved more than kResync, so that no tone is cut or stretched.
-    kResync: 0.02,
-    offset: null,
-    audioTime(atMilliseconds) {
-      // The audio clock's time of the next block it renders: later than this, a change is heard.
-      const offset = this.context.currentTime - clock.now() / 1000;
-      if (this.offset === null || (this.sounding === 0 && Math.abs(offset - this.offset) > this.kResync)) {
-        this.offset = offset;
-      }
-      return atMilliseconds / 1000 + this.offset + this.kDelay;
-    },
-    // Hidden, the audio clock stands still with the game's, and a tone goes on when shown.
-    pause() {
-      if (this.context !== null) this.context.suspend().catch(function () {});
-    },
-    resume() {
-      if (this.context !== null) this.context.resume().catch(function () {});
-    },
-    change(hertz, atMilliseconds) {
-      if (this.context === null || this.context.state !== 'running') return;
-      if (hertz === this.sounding) return;
-      let when = Math.max(this.audioTime(atMilliseconds), this.context.currentTime);
-      const gain = this.gain.gain;
-      if (this.sounding !== 0) {
-        gain.setValueAtTime(this.kLevel, when);
-        when += this.kRamp;
-        gain.linearRampToValueAtTime(0, when);
-      }
-      this.sounding = hertz;
-      if (hertz === 0) return;
-      this.oscillator.frequency.setValueAtTime(Math.min(hertz, this.context.sampleRate / 2), when);
-      gain.setValueAtTime(0, when);
-      gain.linearRampToValueAtTime(this.kLevel, when + this.kRamp);
-    },
-  };
 
   let screenShown = false;
 
@@ -299,6 +238,7 @@
 
   function endRun(message) {
     ended = true;
+    sound.finish();
     screenShown = false;
     stage.hidden = true;
     game.dataset.showing = 'terminal';
@@ -420,8 +360,7 @@
   window.Module = {
     quintarPage: page,
     onRuntimeInitialized() {
-      sound.kLevel = Module._quintar_tone_gain();
-      sound.kRamp = Module._quintar_tone_ramp_seconds();
+      sound.shape(Module._quintar_tone_gain(), Module._quintar_tone_ramp_seconds());
       const theme = {background: '#000000', foreground: '#aaaaaa'};
       const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
       for (let ansi = 0; ansi < 16; ++ansi) {
