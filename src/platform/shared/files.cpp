@@ -105,14 +105,6 @@ Target LockInTime(const std::string& name) {
   }
 }
 
-// The whole contents in one write at the start of the file, the file cut to their length and
-// flushed to the disk: the file is never shorter than before while it is written. 0 or errno.
-int RewriteInPlace(int fd, std::span<const std::uint8_t> bytes) {
-  if (const int error = WriteStart(fd, bytes); error != 0) return error;
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) return errno;
-  return 0;
-}
-
 // The new file cannot be written for want of room, or the disk failed it; the old file's own
 // blocks may still take the same number of bytes.
 bool RoomMayBeInPlace(int error) {
@@ -126,13 +118,13 @@ int Write(const Target& target, std::span<const std::uint8_t> bytes) {
   // theirs, as a new file would be the saver's (and its owner might no longer write it). Both
   // keep their place and are rewritten there.
   if (exists && (target.status.st_nlink > 1 || target.status.st_uid != ::geteuid())) {
-    return RewriteInPlace(target.file.fd(), bytes);
+    return WriteWhole(target.file.fd(), bytes);
   }
   const Replacement replaced =
       ReplaceWithNewFile(target.path, exists ? &target.status : nullptr, bytes);
   // No new file could be made beside it, or it had no room: the file itself may still be written.
   if (exists && (!replaced.made || RoomMayBeInPlace(replaced.error))) {
-    return RewriteInPlace(target.file.fd(), bytes);
+    return WriteWhole(target.file.fd(), bytes);
   }
   return replaced.error;
 }

@@ -70,10 +70,9 @@ Created Create(const std::string& target, const struct stat* old) {
   return {.error = EACCES};
 }
 
-// The contents written and flushed to the disk; the file is closed then.
+// Written whole and closed, before it is put in place.
 int Fill(OpenFile file, std::span<const std::uint8_t> bytes) {
-  if (const int error = WriteStart(file.fd(), bytes); error != 0) return error;
-  return ::fsync(file.fd()) == 0 ? 0 : errno;
+  return WriteWhole(file.fd(), bytes);
 }
 
 int Rename(const std::string& from, const std::string& to) {

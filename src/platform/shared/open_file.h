@@ -51,13 +51,18 @@ inline Reading ReadStart(int fd, std::span<std::uint8_t> bytes) {
   return {.opened = true, .error = error, .size = size};
 }
 
-// All of `bytes` at the file's start, in one write where the system takes them at once; 0 or
-// errno. A write that takes nothing while bytes are left finds no room for them.
-inline int WriteStart(int fd, std::span<const std::uint8_t> bytes) {
+// All of `bytes` at the file's start, in one write where the system takes them at once, the file
+// cut to their length and flushed to the disk: a new file and an old one rewritten in place are
+// written alike, and an old one is never shorter than before while it is written. 0 or errno.
+inline int WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
   const auto [size, error] = FromTheStart(bytes.size(), [&](std::size_t done, std::size_t count) {
     return ::pwrite(fd, bytes.data() + done, count, static_cast<off_t>(done));
   });
-  return error != 0 || size == bytes.size() ? error : ENOSPC;
+  if (error != 0) return error;
+  // A write that takes nothing while bytes are left finds no room for them.
+  if (size < bytes.size()) return ENOSPC;
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) return errno;
+  return 0;
 }
 
 }  // namespace files
