@@ -9,8 +9,8 @@
 namespace file_store {
 
 // A save of `name` begins: waits until no other copy of the game saves it, then puts the file as
-// the store keeps it now into the file system. 0, or 5 when the store takes no file now (full,
-// or refused): nothing is held then.
+// the store keeps it now into the file system. 0, or EACCES when the store takes no file now
+// (full, or refused): nothing is held then.
 int BeginSave(const std::string& name);
 
 // The save of `name` ends and the others may save again; with `keep`, the store takes the file

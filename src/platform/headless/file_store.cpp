@@ -1,10 +1,10 @@
 #include "platform/file_store.h"
 
+#include <cerrno>
+
 #include "platform/headless/headless.h"
 
 namespace {
-
-constexpr int kAccessDenied = 5;
 
 struct Store {
   bool as_it_goes = false;
@@ -49,7 +49,7 @@ namespace file_store {
 // The test's files are on the disk, which is the store; only its refusal is made up.
 int BeginSave(const std::string&) {
   ++TheStore().begins;
-  return TheStore().refused ? kAccessDenied : 0;
+  return TheStore().refused ? EACCES : 0;
 }
 
 bool EndSave(const std::string&, bool keep) {

@@ -3,12 +3,14 @@
 // two tabs that save one after the other keep each other's entries.
 #include "platform/file_store.h"
 
+#include <cerrno>
+
 #include "platform/web/page.h"
 
 namespace file_store {
 
 int BeginSave(const std::string& name) {
-  return quintar_page_begin_save(name.c_str());
+  return quintar_page_begin_save(name.c_str()) == 0 ? 0 : EACCES;
 }
 
 bool EndSave(const std::string& name, bool keep) {
