@@ -4,7 +4,8 @@
 //   - a new player's first visit: what the page transfers, and then what its service worker
 //     downloads to keep the page's files; the openings after it, from those files: what still
 //     goes over the network, and the time to the greeting;
-//   - the longest task of the page until the level prompt (goal: none of 50 ms or more);
+//   - the longest task of the page until the level prompt (goal: none of 50 ms or more), from a
+//     trace of the page's main thread and as the page's own long-task observer sees it;
 //   - the page's main thread while a game runs (goal: a few per cent of one core);
 //   - the page's whole renderer process beside an about:blank tab's, measured together in one run:
 //     at the level prompt, in play at level 1, at ANOTHER (Y/N) and after the run has ended
@@ -81,6 +82,34 @@ async function openWatched(browser, address, {fromNetwork = true} = {}) {
   const gzipped = [...bodies.values()].reduce((sum, body) => sum + gzipSync(body, {level: 9}).length, 0);
   await page.close();
   return {transferred, gzipped, shown, longestTask};
+}
+
+// The page's tasks from opening to the level prompt, from a trace of the main thread of its
+// renderer (the thread that ran its scripts), every file fetched anew: the longest, and how many
+// took 50 ms or more. The trace costs a little of its own, so these are if anything longer than
+// a player's.
+async function startTasks(browser, address) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+  await session.send('Network.setBypassServiceWorker', {bypass: true});
+  const events = [];
+  session.on('Tracing.dataCollected', (event) => events.push(...event.value));
+  const complete = new Promise((resolve) => session.once('Tracing.tracingComplete', resolve));
+  await session.send('Tracing.start', {categories: 'toplevel,devtools.timeline',
+                                       transferMode: 'ReportEvents'});
+  await page.goto(address);
+  await waitFor('the level prompt', () => page.evaluate((prompt) =>
+      document.querySelector('.xterm-rows')?.textContent.includes(prompt) || undefined, kLevelPrompt));
+  await session.send('Tracing.end');
+  await complete;
+  await page.close();
+  const script = events.find((e) => e.name === 'EvaluateScript' &&
+                                    e.args?.data?.url?.startsWith(address));
+  const tasks = events.filter((e) => e.pid === script.pid && e.tid === script.tid && e.ph === 'X' &&
+                                     e.name === 'ThreadControllerImpl::RunTask')
+      .map((e) => e.dur / 1000);
+  return {longest: Math.max(...tasks), long: tasks.filter((length) => length >= 50).length};
 }
 
 // A new player's first visit, in a fresh profile; what the service worker downloads then (its
@@ -196,6 +225,8 @@ try {
   const opens = [];
   for (let run = 0; run < kRuns; ++run) opens.push(await openWatched(chromium.browser, server.address));
   const offline = await keptOpenings(server.address);
+  const starts = [];
+  for (let run = 0; run < kRuns; ++run) starts.push(await startTasks(chromium.browser, server.address));
   const shares = [];
   for (let run = 0; run < 3; ++run) shares.push(await mainThreadShare(chromium.browser, server.address));
   const phases = await processesBesideBlank(server.address);
@@ -213,9 +244,13 @@ try {
               ` over the network, greeting shown: median` +
               ` ${median(offline.later.map((o) => o.shown)).toFixed(0)} ms,` +
               ` worst ${Math.max(...offline.later.map((o) => o.shown)).toFixed(0)} ms of ${kRuns}`);
-  console.log('longest task from opening to the level prompt (none under 50 ms counts): ' +
-              `median ${median(opens.map((o) => o.longestTask)).toFixed(0)} ms,` +
-              ` worst ${Math.max(...opens.map((o) => o.longestTask)).toFixed(0)} ms`);
+  console.log('longest task from opening to the level prompt, traced:' +
+              ` median ${median(starts.map((s) => s.longest)).toFixed(1)} ms,` +
+              ` worst ${Math.max(...starts.map((s) => s.longest)).toFixed(1)} ms of ${kRuns};` +
+              ` tasks of 50 ms or more: ${starts.map((s) => s.long).join(', ')}`);
+  console.log('longest task the page\'s own long-task observer saw (it sees only those of 50 ms or' +
+              ` more; 0: none): median ${median(opens.map((o) => o.longestTask)).toFixed(0)} ms,` +
+              ` worst ${Math.max(...opens.map((o) => o.longestTask)).toFixed(0)} ms of ${kRuns}`);
   console.log(`main thread during a level 5 game: median ${(100 * median(shares)).toFixed(2)} %` +
               ` of one core over ${kGameSeconds} s, worst ${(100 * Math.max(...shares)).toFixed(2)} %`);
   const percent = (share) => (100 * share).toFixed(2) + ' %';

@@ -1,6 +1,7 @@
-// The page at rest: it asks the browser for an animation frame only when the screen changed, the
-// speed measurement hands the thread back between its runs (the greeting shows first, no long
-// task), and behind another tab the game's clock stands still and goes on where it was.
+// The page at rest: its start and the speed measurement hand the thread back between their steps
+// and runs (the greeting shows first, no long task), it asks the browser for an animation frame
+// only when the screen changed, its speaker rests in a silence, and behind another tab the
+// game's clock stands still and goes on where it was.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -14,11 +15,23 @@ const kUnit = Number(expectations(['unit']));
 const served = servedBrowser();
 
 // Before the page's scripts: the animation frames asked for, the browser's long tasks, the
-// terminal's rows as they change on the screen, the page's visibility changes, and the moments
-// the speed measurement gave the browser its turn, each at the end of a run.
+// terminal's rows as they change on the screen, the page's visibility changes, the moments the
+// speed measurement gave the browser its turn, each at the end of a run, and the steps of the
+// page's start: its script run, the terminal opened, the game started. Each step says whether
+// the turn of the step before was over when it began: a microtask queued as a step ends runs
+// only once its turn has.
 function watchPage() {
-  window.quintarWatch = {frames: 0, longTasks: [], rows: [], visibility: [], runEnds: []};
+  window.quintarWatch = {frames: 0, longTasks: [], rows: [], visibility: [], runEnds: [], steps: []};
   const watch = window.quintarWatch;
+  let turnOver = true;
+  const step = (name, ends) => {
+    watch.steps.push({name, at: performance.now(), afterTurn: turnOver});
+    if (!ends) return;
+    turnOver = false;
+    queueMicrotask(() => {
+      turnOver = true;
+    });
+  };
   let module;
   Object.defineProperty(window, 'Module', {
     configurable: true,
@@ -28,10 +41,31 @@ function watchPage() {
       const page = value.quintarPage;
       if (page === undefined || page.watched) return;
       page.watched = true;
+      step('the page\'s script run', true);
       const giveWay = page.giveWay;
       page.giveWay = (wakeUp) => {
         watch.runEnds.push(performance.now());
         giveWay(wakeUp);
+      };
+      const initialized = value.onRuntimeInitialized;
+      value.onRuntimeInitialized = function () {
+        step('the game starting', false);
+        return initialized.call(this);
+      };
+    },
+  });
+  // The terminal class as the terminal library defines it, also recorded by the tests' own watch.
+  const recorded = Object.getOwnPropertyDescriptor(window, 'Terminal');
+  Object.defineProperty(window, 'Terminal', {
+    configurable: true,
+    get: recorded.get,
+    set(value) {
+      recorded.set(value);
+      const open = value.prototype.open;
+      value.prototype.open = function (...args) {
+        step('the terminal opening', false);
+        open.apply(this, args);
+        step('the terminal open', true);
       };
     },
   });
@@ -105,7 +139,7 @@ async function framesAtRest(game) {
   return (await watched(game)).frames - before;
 }
 
-test('the greeting and the loading line show while the speed is measured, in short tasks',
+test('from opening to the level prompt every step of the start has a turn of its own, in short tasks',
      async () => {
   const game = await served.open({beforeLoad: watchPage});
   await game.waitForText(kLevelPrompt);
@@ -117,15 +151,25 @@ test('the greeting and the loading line show while the speed is measured, in sho
                                                     !rows.includes('DONE'));
   assert.ok(loadingAlone, 'the loading line is on the screen before its DONE');
   assert.ok(shown('Hello!') < writes.at(-1), 'the greeting shows before the prompt is written');
-  // From the game's first write to its prompt: the measurement and everything around it. The
-  // browser has its turn after every run, so no task holds two of them: on a quiet machine no
-  // task lasts 50 ms (make bench-web gives the longest); one that does on a busy machine holds
-  // at most one run.
+  // The terminal opens in a turn after the page's script, and the game starts in a turn after
+  // the terminal's; the browser has its turn after every run of the measurement.
+  const steps = Object.fromEntries(watch.steps.map((step) => [step.name, step]));
+  assert.deepEqual(watch.steps.map((step) => step.name),
+                   ['the page\'s script run', 'the terminal opening', 'the terminal open',
+                    'the game starting']);
+  assert.ok(steps['the terminal opening'].afterTurn, 'the terminal opens in a turn of its own');
+  assert.ok(steps['the game starting'].afterTurn, 'the game starts in a turn of its own');
   assert.ok(watch.runEnds.length >= 2, 'the browser had its turn between the runs');
-  const during = watch.longTasks.filter(([start, length]) => start + length >= writes[0]);
-  console.log(`${watch.runEnds.length} runs; tasks of 50 ms or more: ${JSON.stringify(during)}`);
-  for (const [start, length] of during) {
-    const ends = watch.runEnds.filter((end) => end > start && end < start + length).length;
+  // So from the opening of the page to its prompt no task holds two of the steps nor two runs:
+  // on a quiet machine no task lasts 50 ms (make bench-web gives the longest); one that does on
+  // a busy machine holds at most one of each.
+  console.log(`${watch.runEnds.length} runs; tasks of 50 ms or more: ${JSON.stringify(watch.longTasks)}`);
+  const within = (moments, start, length) => moments.filter((at) => at > start && at < start + length);
+  const stepEnds = watch.steps.filter((step) => step.name !== 'the terminal opening').map((step) => step.at);
+  for (const [start, length] of watch.longTasks) {
+    const held = within(stepEnds, start, length).length;
+    assert.ok(held <= 1, `a task of ${length} ms at ${start} held ${held} steps of the start`);
+    const ends = within(watch.runEnds, start, length).length;
     assert.ok(ends <= 1, `a task of ${length} ms at ${start} held ${ends} runs`);
   }
   assert.deepEqual(game.errors, []);

@@ -18,7 +18,6 @@
     fontSize: 15,
   });
   const terminalElement = document.getElementById('terminal');
-  terminal.open(terminalElement);
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -96,7 +95,18 @@
 
   const layout = QuintarPage.fitToWindow({area: document.getElementById('view'), canvas, terminal,
                                           terminalElement});
-  layout.fit();
+  // The terminal opens, and then is fitted to the window, each in a turn of the browser's own
+  // after this script: each is a long piece of layout, and all of it in one turn would hold the
+  // page up for longer than a frame. The game starts once both are done.
+  const terminalReady = new Promise(function (ready) {
+    setTimeout(function () {
+      terminal.open(terminalElement);
+      setTimeout(function () {
+        layout.fit();
+        ready();
+      }, 0);
+    }, 0);
+  });
 
   // The screen is presented when the browser paints next after it changed; a screen that stands
   // still asks for no frame at all. It can change only while the game runs, so the page looks
@@ -383,8 +393,10 @@
             if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
             return response.arrayBuffer();
           })
-          .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
-          .then(function (result) { instantiated(result.instance, result.module); })
+          .then(function (bytes) {
+            return Promise.all([WebAssembly.instantiate(bytes, imports), terminalReady]);
+          })
+          .then(function ([result]) { instantiated(result.instance, result.module); })
           .catch(function (error) { endRun('The game could not be loaded: ' + error.message); });
       return {};
     },
