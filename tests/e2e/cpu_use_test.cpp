@@ -29,7 +29,7 @@ TEST(CpuUseTest, PlayAtLevelOneUsesWellUnderATenthOfACore) {
 // The X server of the tests has no graphics card behind it, so OpenGL would be drawn on the CPU
 // with a thread per core and some 90 MB; the game draws with SDL's software renderer instead.
 // Its threads: the main one, the game's, the terminal's signals and keys, the sound device's
-// keeper and, while a tone sounds, the device's own.
+// keeper and, while tones sound and for two seconds after, the device's own.
 TEST(CpuUseTest, PlayWithoutAGraphicsCardKeepsFewThreadsAndLittleMemory) {
   Session session;
   session.StartAtLevel('1');
@@ -53,8 +53,8 @@ TEST(CpuUseTest, AtAPromptInTheWindowTheProgramSleeps) {
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Press({"Escape"});
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
-  // The jingle's last samples play out first.
-  session.Game().WaitUntil([] { return false; }, 1s);
+  // The jingle plays out and the sound device rests first.
+  ASSERT_TRUE(session.SoundOnceAtRest().has_value()) << "the sound device went on playing";
   const auto start = std::chrono::steady_clock::now();
   const long wake_ups_before = session.Game().WakeUps();
   session.Game().WaitUntil([] { return false; }, 3s);

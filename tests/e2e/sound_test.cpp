@@ -99,28 +99,15 @@ TEST(SoundTest, SoundOffKeepsTheNextGameSilent) {
   EXPECT_EQ(SoundAfter(session.AudioPath(), last.start_ms + last.length_ms + 1), 0);
 }
 
-// The bytes the sound device has written so far, once they have stopped growing: a device that
-// is open writes 88 kB a second, silence or not, and never stops.
-std::optional<std::uintmax_t> RecordingOnceStill(Session& session) {
-  std::uintmax_t before = std::filesystem::file_size(session.AudioPath());
-  for (int look = 0; look < 40; ++look) {
-    session.Game().WaitUntil([] { return false; }, 250ms);
-    const std::uintmax_t now = std::filesystem::file_size(session.AudioPath());
-    if (now == before) return now;
-    before = now;
-  }
-  return std::nullopt;
-}
-
 TEST(SoundTest, TheSoundDeviceRestsWhileNothingSounds) {
   Session session;
   ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s)) << session.Game().Text();
-  EXPECT_EQ(RecordingOnceStill(session), 0u) << "no sound before the first tone";
+  EXPECT_EQ(session.SoundOnceAtRest(), 0u) << "no sound before the first tone";
   session.StartAtLevel('9');
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Press({"Escape"});
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
-  const auto after_the_jingle = RecordingOnceStill(session);
+  const auto after_the_jingle = session.SoundOnceAtRest();
   ASSERT_TRUE(after_the_jingle.has_value()) << "the device went on playing at the prompt";
   Leave(session);
   const std::vector<Tone> tones = TonesIn(session.AudioPath());
@@ -129,6 +116,12 @@ TEST(SoundTest, TheSoundDeviceRestsWhileNothingSounds) {
   EXPECT_TRUE(IsTone(tones[2], 228, 50)) << Describe(tones);
   EXPECT_EQ(std::filesystem::file_size(session.AudioPath()), *after_the_jingle)
       << "nothing sounds after the prompt";
+  // The device rests two seconds after the last tone, not before: tones closer together than
+  // that share one opening. The device counts the silence in its buffers, as it plays them.
+  const double recorded_ms = static_cast<double>(*after_the_jingle / 2) * 1000 / kSampleRate;
+  const double silence_ms = recorded_ms - (tones[2].start_ms + tones[2].length_ms);
+  EXPECT_GE(silence_ms, 1990) << Describe(tones);
+  EXPECT_LE(silence_ms, 2500) << Describe(tones);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The speaker through SDL audio. The device plays 44100 Hz, signed 16-bit little-endian, mono:
 // with SDL_AUDIODRIVER=disk the file named by SDL_DISKAUDIOFILE holds exactly these samples.
 //
-// The device is open only while there is something to play: a keeper thread opens it for the
-// first tone and closes it once the tones have ended and their last samples have played. An open
-// device wakes the process every few milliseconds, silent or not, and keeps the sound card (and
-// a laptop) from resting. SDL's pause would not help: a paused device goes on playing silence.
+// The device is open only while there is something to play and a little after: a keeper thread
+// opens it for the first tone and closes it once the tones have ended, their last samples have
+// played and a rest of silence has passed. An open device wakes the process every few
+// milliseconds, silent or not, and keeps the sound card (and a laptop) from resting. SDL's pause
+// would not help: a paused device goes on playing silence.
 #include "platform/speaker.h"
 
 #include <SDL.h>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "platform/sdl/audio.h"
+#include "platform/sdl/device_rest.h"
 #include "platform/sdl/quiet_stderr.h"
 #include "platform/sdl/square_wave.h"
 #include "platform/sdl/tone_timeline.h"
@@ -31,9 +33,13 @@ constexpr double kBufferMicroseconds = 1e6 * kBufferSamples / kSampleRate;
 // Tones play this much later than the game sounds them: long enough that every change within
 // a buffer is known when the device asks for it, so that each tone keeps its length.
 constexpr double kPlaybackDelayMicroseconds = 2 * kBufferMicroseconds;
-// Silent buffers after the last sound before the device closes: by then the sound card has
-// played the tone's fade, which the buffers before these held.
-constexpr int kSilentBuffersBeforeClosing = 3;
+// Silent buffers after the last sound before the sound card has played the tone's fade, which
+// the buffers before these held: the device may close then at the end of the run.
+constexpr int kSilentBuffersToPlayOut = 3;
+// Silence before the device closes and rests, about two seconds: the landings of a quick game
+// share one opening. Opening starts a sound thread of SDL's, and on a busy machine that start
+// held up the game's own pause: the thump it opened for sounded up to three times its length.
+constexpr int kSilentBuffersToRest = 2 * kSampleRate / kBufferSamples;
 // At the end of the run, how long a tone still sounding may take to play out and fade: a device
 // that has stopped asking for samples is closed after this.
 constexpr auto kPlayOutAtMost = std::chrono::milliseconds(500);
@@ -43,7 +49,7 @@ struct Speaker {
   std::condition_variable changed;
   ToneTimeline timeline{kSampleRate, kPlaybackDelayMicroseconds};
   SquareWave wave{kSampleRate};
-  int silent_buffers = 0;  // in a row, the device's
+  DeviceRest rest{kSilentBuffersToPlayOut, kSilentBuffersToRest};
   bool open = false;
   bool ending = false;
   std::thread keeper;
@@ -55,10 +61,6 @@ Speaker& TheSpeaker() {
 }
 
 SDL_AudioDeviceID device = 0;  // the keeper's
-
-bool Quiet(const Speaker& s) {
-  return s.silent_buffers >= kSilentBuffersBeforeClosing;
-}
 
 void FillBuffer(void*, Uint8* stream, int length) {
   Speaker& s = TheSpeaker();
@@ -73,12 +75,7 @@ void FillBuffer(void*, Uint8* stream, int length) {
     sounded = sounded || hertz != 0;
     done += run;
   });
-  if (sounded || !silent_before || !s.timeline.Idle()) {
-    s.silent_buffers = 0;
-    return;
-  }
-  ++s.silent_buffers;
-  if (Quiet(s)) s.changed.notify_all();
+  if (s.rest.Played(!sounded && silent_before && s.timeline.Idle())) s.changed.notify_all();
 }
 
 SDL_AudioDeviceID OpenDevice() {
@@ -106,7 +103,7 @@ void Close(Speaker& s, std::unique_lock<std::mutex>& lock) {
   Unlocked(lock, [] { SDL_CloseAudioDevice(device); });
   device = 0;
   s.open = false;
-  s.silent_buffers = 0;
+  s.rest.Restart();
   s.timeline.Restart();
 }
 
@@ -120,14 +117,15 @@ void Open(Speaker& s, std::unique_lock<std::mutex>& lock) {
   }
   device = opened;
   s.open = true;
-  s.silent_buffers = 0;
+  s.rest.Restart();
   Unlocked(lock, [] { SDL_PauseAudioDevice(device, 0); });
 }
 
 void Keep(Speaker& s) {
   std::unique_lock lock(s.mutex);
   while (!s.ending) {
-    s.changed.wait(lock, [&] { return s.ending || (s.open ? Quiet(s) : !s.timeline.Idle()); });
+    s.changed.wait(lock,
+                   [&] { return s.ending || (s.open ? s.rest.Rested() : !s.timeline.Idle()); });
     if (s.ending) break;
     if (s.open) {
       Close(s, lock);
@@ -136,7 +134,7 @@ void Keep(Speaker& s) {
     }
   }
   if (!s.open) return;
-  s.changed.wait_for(lock, kPlayOutAtMost, [&] { return Quiet(s); });
+  s.changed.wait_for(lock, kPlayOutAtMost, [&] { return s.rest.PlayedOut(); });
   Close(s, lock);
 }
 

@@ -94,6 +94,17 @@ std::string Session::AudioPath() const {
   return (directory_ / "speaker.raw").string();
 }
 
+std::optional<std::uintmax_t> Session::SoundOnceAtRest() {
+  std::uintmax_t before = std::filesystem::file_size(AudioPath());
+  for (int look = 0; look < 40; ++look) {
+    game_->WaitUntil([] { return false; }, 250ms);
+    const std::uintmax_t now = std::filesystem::file_size(AudioPath());
+    if (now == before) return now;
+    before = now;
+  }
+  return std::nullopt;
+}
+
 void Session::StartAtLevel(char level) {
   ASSERT_TRUE(game_->WaitForText(kLevelPrompt, 20s)) << game_->Text();
   game_->Type(std::string(1, level));

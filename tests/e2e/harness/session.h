@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -110,6 +111,9 @@ class Session {
   std::string HighScorePath() const { return (directory_ / "QUINTAR.HIS").string(); }
   // The sound recorded so far (44100 Hz, s16, mono; speaker_recording.h).
   std::string AudioPath() const;
+  // Its size in bytes once it has stopped growing, the sound device at rest: an open device
+  // writes 88 kB a second, silence or not. Nothing when it still grows after ten seconds.
+  std::optional<std::uintmax_t> SoundOnceAtRest();
 
   // Starts the program in the environment of the options; the earlier run must have ended.
   void Launch(const SessionOptions& options);
