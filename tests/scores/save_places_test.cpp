@@ -30,6 +30,15 @@ struct stat StatusOf(const char* path) {
   return status;
 }
 
+// Tests that change the mode of the test's folder give it back, so that it can be removed.
+class FolderModeTest : public HighScoreTest {
+ protected:
+  void TearDown() override {
+    ::chmod(".", 0700);
+    HighScoreTest::TearDown();
+  }
+};
+
 struct LinkCase {
   const char* name;
   std::function<void()> make;  // makes QUINTAR.HIS a link to kept/scores.his
@@ -84,14 +93,8 @@ struct ForeignLinkCase {
   bool followed;
 };
 
-class ForeignLinkTest : public HighScoreTest,
-                        public ::testing::WithParamInterface<ForeignLinkCase> {
- protected:
-  void TearDown() override {
-    ::chmod(".", 0700);
-    HighScoreTest::TearDown();
-  }
-};
+class ForeignLinkTest : public FolderModeTest,
+                        public ::testing::WithParamInterface<ForeignLinkCase> {};
 
 TEST_P(ForeignLinkTest, IsFollowedOnlyWhereTheSystemWouldFollowItForThePlayer) {
   const ForeignLinkCase& test = GetParam();
@@ -151,14 +154,8 @@ struct ForeignFolderCase {
   bool root_only = false;      // needs a file of another user, which only root can make
 };
 
-class ForeignFolderTest : public HighScoreTest,
-                          public ::testing::WithParamInterface<ForeignFolderCase> {
- protected:
-  void TearDown() override {
-    ::chmod(".", 0700);
-    HighScoreTest::TearDown();
-  }
-};
+class ForeignFolderTest : public FolderModeTest,
+                          public ::testing::WithParamInterface<ForeignFolderCase> {};
 
 TEST_P(ForeignFolderTest, AWritableFileIsRewrittenInPlaceAnyOtherGivesTheRetryPrompt) {
   const ForeignFolderCase& test = GetParam();
@@ -210,14 +207,8 @@ struct UnreadableFolderCase {
   mode_t folder;
 };
 
-class UnreadableFolderTest : public HighScoreTest,
-                             public ::testing::WithParamInterface<UnreadableFolderCase> {
- protected:
-  void TearDown() override {
-    ::chmod(".", 0700);
-    HighScoreTest::TearDown();
-  }
-};
+class UnreadableFolderTest : public FolderModeTest,
+                             public ::testing::WithParamInterface<UnreadableFolderCase> {};
 
 TEST_P(UnreadableFolderTest, TheNewFileTakesTheOldOnesPlaceAndTheSaveSucceeds) {
   WriteFileBytes(kHighScoreFileName, BuiltInFile());

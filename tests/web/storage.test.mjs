@@ -49,6 +49,24 @@ function assertFirst(stored, names, low) {
   assert.deepEqual(table.slice(names.length), tableOf(low).slice(0, 10 - names.length));
 }
 
+// A level 9 game over the low table in a storage that refuses, `Ada` entered and not saved.
+async function refusedAfterAGame() {
+  const low = expectations(['low-table']);
+  const game = await served.open({stored: low, beforeLoad: refusableStorage});
+  await game.waitForText(kLevelPrompt);
+  await refuse(game, true);
+  await enterAfterAGame(game, 'Ada');
+  return {game, low};
+}
+
+// The same, then "N" at the next game's question: the save, refused again, asks to try again.
+async function askedToRetryAfterAGame() {
+  const refused = await refusedAfterAGame();
+  await refused.game.pressOnScreen(['n']);
+  await refused.game.waitForText('\n' + kRetryPrompt);
+  return refused;
+}
+
 // "N" at the question, the summary, Enter: the run's end; the summary's text.
 async function leave(game) {
   await game.pressOnScreen(['n']);
@@ -145,11 +163,7 @@ for (const order of [['Alpha', 'Beta'], ['Beta', 'Alpha']]) {
 }
 
 test('a name the storage refused is saved when the page is hidden', async () => {
-  const low = expectations(['low-table']);
-  const game = await served.open({stored: low, beforeLoad: refusableStorage});
-  await game.waitForText(kLevelPrompt);
-  await refuse(game, true);
-  await enterAfterAGame(game, 'Ada');
+  const {game, low} = await refusedAfterAGame();
   assert.deepEqual([...await game.storedFile()], [...low], 'refused: nothing saved');
   assert.equal((await game.status()).text, kNotKept);
 
@@ -170,13 +184,7 @@ test('a name the storage refused is saved when the page is hidden', async () => 
 
 test('a save the storage refuses asks as the desktop does; the summary shows what was kept',
      async () => {
-  const low = expectations(['low-table']);
-  const game = await served.open({stored: low, beforeLoad: refusableStorage});
-  await game.waitForText(kLevelPrompt);
-  await refuse(game, true);
-  await enterAfterAGame(game, 'Ada');
-  await game.pressOnScreen(['n']);
-  await game.waitForText('\n' + kRetryPrompt);
+  const {game, low} = await askedToRetryAfterAGame();
   // Asked again after every failure, the run going on meanwhile.
   await game.typeInTerminal('y');
   await waitFor('the question asked again', async () => {
@@ -204,13 +212,7 @@ test('a save the storage refuses asks as the desktop does; the summary shows wha
 
 test('"N" at the refused save ends the run with exit code 1, no summary, nothing kept',
      async () => {
-  const low = expectations(['low-table']);
-  const game = await served.open({stored: low, beforeLoad: refusableStorage});
-  await game.waitForText(kLevelPrompt);
-  await refuse(game, true);
-  await enterAfterAGame(game, 'Ada');
-  await game.pressOnScreen(['n']);
-  await game.waitForText('\n' + kRetryPrompt);
+  const {game, low} = await askedToRetryAfterAGame();
   await game.typeInTerminal('n');
   await game.page.waitForSelector('#again:not([hidden])');
   const text = await game.text();

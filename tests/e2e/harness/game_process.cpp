@@ -162,6 +162,16 @@ std::string PlainText(const std::string& raw) {
   return text;
 }
 
+// The number after `field` in the process's /proc status, -1 where there is none.
+long StatusNumber(pid_t pid, const std::string& field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+  }
+  return -1;
+}
+
 }  // namespace
 
 GameProcess::GameProcess(const LaunchOptions& options) {
@@ -386,21 +396,11 @@ termios GameProcess::TerminalMode() const {
 }
 
 long GameProcess::ResidentKilobytes() const {
-  std::ifstream status("/proc/" + std::to_string(game_pid_) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
+  return StatusNumber(game_pid_, "VmRSS:");
 }
 
 int GameProcess::Threads() const {
-  std::ifstream status("/proc/" + std::to_string(game_pid_) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-  }
-  return -1;
+  return static_cast<int>(StatusNumber(game_pid_, "Threads:"));
 }
 
 long GameProcess::WakeUps() const {
