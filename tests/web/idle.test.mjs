@@ -132,6 +132,23 @@ function waitForRows(game, text) {
   });
 }
 
+// A game at level 1 whose first piece falls, on a page watched by `beforeLoad`.
+async function playAtLevel1(beforeLoad) {
+  const game = await served.open({beforeLoad});
+  await game.waitForText(kLevelPrompt);
+  await game.typeInTerminal('1');
+  await game.waitForFallingPiece();
+  return game;
+}
+
+// From ANOTHER (Y/N): no, then Enter at the closing prompt, until the page says the run is over.
+async function endTheRun(game) {
+  await game.pressOnScreen(['n']);
+  await game.waitForText('  PRESS ENTER \n');
+  await game.pressOnTerminal(['Enter']);
+  await game.page.waitForSelector('#again:not([hidden])');
+}
+
 // The frames the page asks for over a second in which nothing of the game moves.
 async function framesAtRest(game) {
   const before = (await watched(game)).frames;
@@ -195,10 +212,7 @@ test('frames are asked for only when the screen changed: none at the prompts and
   await game.pressOnScreen(['Escape']);
   await game.waitForPrompt('ANOTHER (Y/N)');
   assert.equal(await framesAtRest(game), 0, 'at ANOTHER (Y/N)');
-  await game.pressOnScreen(['n']);
-  await game.waitForText('  PRESS ENTER \n');
-  await game.pressOnTerminal(['Enter']);
-  await game.page.waitForSelector('#again:not([hidden])');
+  await endTheRun(game);
   assert.equal(await framesAtRest(game), 0, 'after the end');
   assert.deepEqual(game.errors, []);
   await game.close();
@@ -206,10 +220,7 @@ test('frames are asked for only when the screen changed: none at the prompts and
 
 test('behind another tab the piece stands still, and its fall step goes on where it was',
      async () => {
-  const game = await served.open({beforeLoad: watchPage});
-  await game.waitForText(kLevelPrompt);
-  await game.typeInTerminal('1');
-  await game.waitForFallingPiece();
+  const game = await playAtLevel1(watchPage);
   await watchScreenChanges(game.page, 30000);
   const changes = () => game.page.evaluate(() => window.quintarChanges);
   // Two fall steps seen, then a third of a step into the next one.
@@ -248,10 +259,7 @@ test('behind another tab the piece stands still, and its fall step goes on where
 
 test('the speaker rests in a silence, wakes for the next tone, and is closed after the end',
      async () => {
-  const game = await served.open({beforeLoad: watchSpeaker});
-  await game.waitForText(kLevelPrompt);
-  await game.typeInTerminal('1');
-  await game.waitForFallingPiece();
+  const game = await playAtLevel1(watchSpeaker);
   // A level 1 piece takes seconds to land: the first tone waits that long, and the context rests.
   const resting = await waitForSpeaker(game, 'suspended', 1);
 
@@ -279,10 +287,7 @@ test('the speaker rests in a silence, wakes for the next tone, and is closed aft
   await sleep(1000);
   assert.deepEqual((await speaker(game)).states, atAnother.states, 'the context stays at rest');
 
-  await game.pressOnScreen(['n']);
-  await game.waitForText('  PRESS ENTER \n');
-  await game.pressOnTerminal(['Enter']);
-  await game.page.waitForSelector('#again:not([hidden])');
+  await endTheRun(game);
   await waitForSpeaker(game, 'closed', atAnother.states.length);
   assert.deepEqual(game.errors, []);
   await game.close();
