@@ -41,7 +41,10 @@ void Leave(Session& session) {
 
 TEST(SoundTest, ThumpAtEveryLandingThenTheJingle) {
   Session session;
-  session.StartAtLevel('9');
+  // Level 5: a piece the test has seen falls for some six seconds more before it lands by itself,
+  // so that each lands where the test drops it even when a busy machine holds the test up; at
+  // level 9 that was a second and a half, and a late key met the next piece.
+  session.StartAtLevel('5');
   constexpr int kDrops = 4;
   for (int piece = 0; piece < kDrops; ++piece) {
     ASSERT_TRUE(session.WaitForFallingPiece(5 * (piece + 1)));
