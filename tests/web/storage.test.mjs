@@ -28,11 +28,11 @@ function refusableStorage() {
 
 const refuse = (game, refused) => game.page.evaluate((r) => { window.quintarRefuse = r; }, refused);
 
-// A level 9 game over the stored table, ended at once (82 points), its score entered under
+// A game over the stored table, ended at once (82 points at level 9), its score entered under
 // `name`; the page is left at the next game's question.
-async function enterAfterAGame(game, name) {
+async function enterAfterAGame(game, name, level = '9') {
   await game.waitForText(kLevelPrompt);
-  await game.typeInTerminal('9');
+  await game.typeInTerminal(level);
   await game.waitForFallingPiece();
   await game.pressOnScreen(['Escape']);
   await game.waitForPrompt('Your name?');
@@ -87,13 +87,7 @@ test('a name entered is saved at once and survives a reload; the next visit list
   assertFirst(await game.storedFile(), ['Ada'], low);
 
   // The next visit reads it back: the next result ranks below it, and leaving lists both.
-  await game.waitForText(kLevelPrompt);
-  await game.typeInTerminal('1');
-  await game.waitForFallingPiece();
-  await game.pressOnScreen(['Escape']);
-  await game.waitForPrompt('Your name?');
-  await game.pressOnScreen(['Enter']);
-  await game.waitForPrompt('ANOTHER (Y/N)');
+  await enterAfterAGame(game, '', '1');
   const text = await leave(game);
   const saved = await game.storedFile();
   // Level 1: 110 - 90 for the piece, less 2 for its preview.
