@@ -22,14 +22,17 @@ function controls(game) {
         .filter((button) => button.getClientRects().length > 0)
         .map((button) => ({key: button.dataset.key, ...box(button)}));
     const field = document.getElementById('name-field');
+    const bar = box(document.getElementById('bar'));
     return {
       keys: shown.map((button) => button.key),
       buttons: shown,
-      nameField: field.getClientRects().length > 0,
+      nameField: field.getClientRects().length > 0 ? {key: 'the name field', ...box(field)} : null,
       canvas: document.getElementById('stage').hidden ? null
                                                       : box(document.getElementById('screen')),
       scrolls: document.scrollingElement.scrollHeight > innerHeight ||
                document.scrollingElement.scrollWidth > innerWidth,
+      // A page pushed aside by controls too wide for it moves the bar off the window's corner.
+      moved: bar.left !== 0 || bar.top !== 0 || scrollX !== 0 || scrollY !== 0,
       window: {width: innerWidth, height: innerHeight},
     };
   });
@@ -54,10 +57,12 @@ async function tap(game, key) {
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
-// Every button shown lies inside the window and off the screen, each big enough for a thumb.
+// Every button shown, and the name field, lies inside the window and off the screen, each big
+// enough for a thumb, and the page stands where it was.
 function assertReachable(seen, what) {
   assert.equal(seen.scrolls, false, `${what}: nothing to scroll`);
-  for (const button of seen.buttons) {
+  assert.equal(seen.moved, false, `${what}: the page stays in place`);
+  for (const button of [...seen.buttons, ...(seen.nameField ? [seen.nameField] : [])]) {
     assert.ok(button.left >= 0 && button.top >= 0 && button.right <= seen.window.width &&
               button.bottom <= seen.window.height, `${what}: ${button.key} inside the window`);
     assert.ok(button.width >= 44 && button.height >= 44, `${what}: ${button.key} large enough`);
@@ -99,7 +104,7 @@ test('a whole game on a standing phone with taps: level, moves, drops, ESC, name
   await tap(game, 'Escape');
 
   await game.waitForPrompt('Your name?');
-  assert.deepEqual((await waitForKeys(game, ['Enter'])).nameField, true);
+  assert.notEqual((await waitForKeys(game, ['Enter'])).nameField, null);
   // The field brings up the phone's keyboard; what it types goes to the game, and the field stays
   // empty.
   await game.page.tap('#name-field');
@@ -152,10 +157,57 @@ test('on a phone lying down the controls stand beside the screen and steer the p
   await game.close();
 });
 
+// The bar's message at the end of the run: all of it in the window, none of it cut off.
+function endMessage(game) {
+  return game.page.evaluate(() => {
+    const status = document.getElementById('status');
+    const box = status.getBoundingClientRect();
+    const again = document.getElementById('again').getBoundingClientRect();
+    const inside = (b) => b.left >= 0 && b.top >= 0 && b.right <= innerWidth && b.bottom <= innerHeight;
+    return {text: status.textContent, readable: inside(box) && status.scrollWidth <= status.clientWidth,
+            again: inside(again)};
+  });
+}
+
+// Small phones and a large one, standing and lying: at every moment of a game every control is in
+// reach and the page stays in place; at the end the bar's message can be read.
+const kPhones = [
+  {width: 320, height: 568, deviceScaleFactor: 2},
+  {width: 360, height: 640, deviceScaleFactor: 3},
+  {width: 412, height: 915, deviceScaleFactor: 2.625},
+];
+for (const phone of kPhones) {
+  for (const lying of [false, true]) {
+    const size = lying ? {width: phone.height, height: phone.width} : phone;
+    const viewport = {...phone, ...size, isMobile: true, hasTouch: true, isLandscape: lying};
+    test(`on a ${size.width} x ${size.height} phone every control is in reach at every moment`,
+         async () => {
+      const {game} = await tappedIntoPlay({stored: expectations(['low-table']), viewport}, '9');
+      await tap(game, 'Escape');
+      await game.waitForPrompt('Your name?');
+      assertReachable(await waitForKeys(game, ['Enter']), 'the name');
+      await game.page.tap('#name-field');
+      await game.page.keyboard.type('A');
+      await tap(game, 'Enter');
+      await game.waitForPrompt('ANOTHER (Y/N)');
+      assertReachable(await waitForKeys(game, ['y', 'n']), 'a question');
+      await tap(game, 'n');
+      await game.waitForText('  PRESS ENTER \n');
+      assertReachable(await waitForKeys(game, ['Enter']), 'the closing prompt');
+      await tap(game, 'Enter');
+      await game.page.waitForSelector('#again:not([hidden])');
+      assert.deepEqual(await endMessage(game),
+                       {text: 'The game has ended.', readable: true, again: true});
+      assert.deepEqual(game.errors, []);
+      await game.close();
+    });
+  }
+}
+
 test('a desktop without a touch screen shows no touch controls', async () => {
   const game = await served.open();
   await game.waitForText(kLevelPrompt);
   const seen = await controls(game);
-  assert.deepEqual([seen.keys, seen.nameField], [[], false]);
+  assert.deepEqual([seen.keys, seen.nameField], [[], null]);
   await game.close();
 });
