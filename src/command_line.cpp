@@ -98,7 +98,10 @@ Outcome Answer(std::span<const char* const> arguments, std::ostream& out, std::o
     return Reply("quintar " QUINTAR_VERSION "\n", out, err);
   }
   if (!IsOption(option)) return Refuse(err, "unknown argument '", option, "'");
-  if (arguments.size() < 2) return Refuse(err, option, " needs a record file");
+  // An empty name (an unset shell variable, say) names no file: a run would keep no record.
+  if (arguments.size() < 2 || *arguments[1] == '\0') {
+    return Refuse(err, option, " needs a record file");
+  }
   const std::string file = arguments[1];
   const std::size_t most = option == kReplay ? 3 : 2;
   if (arguments.size() > most) {

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "record/record_text.h"
@@ -10,26 +9,40 @@
 namespace record {
 namespace {
 
-// The whole file, or nothing when it cannot be read; C's stdio, so that the browser's build
-// carries no stream.
-std::optional<std::string> ReadWhole(const std::string& file_name) {
+// Far more than any run records (a game of 1,000 pieces takes about 60 kB): a file that goes on
+// past it, such as a device that never ends, is refused instead of filling the memory.
+constexpr std::size_t kMostRecordBytes = std::size_t{64} << 20;
+
+struct WholeFile {
+  std::string text;
+  const char* fault = nullptr;  // why it cannot be had, if it cannot
+};
+
+// C's stdio, so that the browser's build carries no stream.
+WholeFile ReadWhole(const std::string& file_name) {
+  constexpr const char* kUnreadable = "the file cannot be read";
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "rb"),
                                                              &std::fclose);
-  if (!file) return std::nullopt;
+  if (!file) return {.text = {}, .fault = kUnreadable};
   std::string text;
   char block[4096];
   std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) text.append(block, got);
-  if (std::ferror(file.get()) != 0) return std::nullopt;
-  return text;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+    if (got > kMostRecordBytes - text.size()) {
+      return {.text = {}, .fault = "the file is larger than any record (more than 64 MiB)"};
+    }
+    text.append(block, got);
+  }
+  if (std::ferror(file.get()) != 0) return {.text = {}, .fault = kUnreadable};
+  return {.text = std::move(text)};
 }
 
 }  // namespace
 
 std::variant<std::vector<GameRecord>, std::string> ReadRecordFile(const std::string& file_name) {
-  const auto text = ReadWhole(file_name);
-  if (!text) return file_name + ": the file cannot be read";
-  auto read = Read(*text);
+  const WholeFile whole = ReadWhole(file_name);
+  if (whole.fault) return file_name + ": " + whole.fault;
+  auto read = Read(whole.text);
   if (const auto* error = std::get_if<ReadError>(&read)) return file_name + ": " + Describe(*error);
   return std::get<std::vector<GameRecord>>(std::move(read));
 }

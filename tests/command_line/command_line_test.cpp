@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Misuse{"RecordWithoutFile", {"--record"}, "--record needs a record file"},
         Misuse{"VerifyWithoutFile", {"--verify"}, "--verify needs a record file"},
+        Misuse{"RecordToAnEmptyName", {"--record", ""}, "--record needs a record file"},
+        Misuse{"ReplayOfAnEmptyName", {"--replay", "", "2"}, "--replay needs a record file"},
         Misuse{"RecordOfTwoFiles", {"--record", "a", "b"}, "unexpected argument 'b'"},
         Misuse{"ReplayOfGameZero",
                {"--replay", "a", "0"},
