@@ -204,6 +204,59 @@ for (const phone of kPhones) {
   }
 }
 
+// A browser whose keyboard covers the page rather than make the window smaller tells so only by
+// its visual viewport, which shrinks. Stood in for here by a visual viewport whose height the test
+// sets: window.quintarTestKeyboard(height) opens the keyboard, (null) closes it.
+function keyboardOverThePage() {
+  const visible = new EventTarget();
+  let height = null;
+  Object.defineProperties(visible, {
+    height: {get: () => height ?? innerHeight},
+    width: {get: () => innerWidth},
+    scale: {value: 1},
+    offsetTop: {value: 0},
+    offsetLeft: {value: 0},
+  });
+  Object.defineProperty(window, 'visualViewport', {value: visible});
+  window.quintarTestKeyboard = (shown) => {
+    height = shown;
+    visible.dispatchEvent(new Event('resize'));
+  };
+}
+
+test('a phone\'s keyboard over the page at the name leaves the screen and the field in view',
+     async () => {
+  const {game} = await tappedIntoPlay({stored: expectations(['low-table']),
+                                       viewport: {...kPortrait, width: 360, height: 640},
+                                       beforeLoad: keyboardOverThePage}, '9');
+  await tap(game, 'Escape');
+  await game.waitForPrompt('Your name?');
+  const before = await waitForKeys(game, ['Enter']);
+  await game.page.tap('#name-field');
+  // The phone's keyboard takes the lower 45 % of the window.
+  const seen = 352;
+  await game.page.evaluate((height) => window.quintarTestKeyboard(height), seen);
+  const above = await waitFor('the game above the keyboard', async () => {
+    const shown = await controls(game);
+    return shown.canvas.bottom <= seen && shown.nameField.bottom <= seen ? shown : undefined;
+  });
+  assert.equal(above.moved, false);
+  assert.ok(above.canvas.top >= 0 && above.canvas.height > 0, 'the whole screen above the keyboard');
+  await game.page.keyboard.type('Kb');
+  await tap(game, 'Enter');
+  await game.page.evaluate(() => window.quintarTestKeyboard(null));
+  await game.waitForPrompt('ANOTHER (Y/N)');
+  // The keyboard gone, the screen is as large as it was.
+  await waitFor('the screen as before', async () => {
+    const shown = await controls(game);
+    return shown.canvas.height === before.canvas.height ? shown : undefined;
+  });
+  const table = JSON.parse(expectations(['table'], await game.storedFile()).toString());
+  assert.equal(table[0].name, 'Kb........');
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
 test('a desktop without a touch screen shows no touch controls', async () => {
   const game = await served.open();
   await game.waitForText(kLevelPrompt);

@@ -67,8 +67,20 @@ window.QuintarPage = window.QuintarPage || {};
       fitTerminal(Math.floor(box.width), Math.floor(box.height));
     }
 
+    // A phone's keyboard that covers the page instead of making the window smaller (only the
+    // visual viewport shrinks): the page takes the part still seen, so that the screen, with the
+    // name being typed on it, stays above the keyboard. A pinch zoom changes nothing here.
+    const visible = window.visualViewport;
+    function fitToVisible() {
+      const seen = visible.height * visible.scale;
+      const covered = seen < innerHeight - 1;
+      document.body.style.height = covered ? seen + 'px' : '';
+      if (covered) window.scrollTo(0, 0);
+    }
+
     window.addEventListener('resize', fit);
     if (window.ResizeObserver) new ResizeObserver(fit).observe(area);
+    if (visible) visible.addEventListener('resize', fitToVisible);
     return {fit};
   };
 })();
