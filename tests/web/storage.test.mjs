@@ -1,8 +1,9 @@
 // The high-score file in the page's storage, which the page's tabs share: a name entered is saved
 // at once, into the table as stored now (under the tabs' lock), and survives a reload, a closed
 // tab and a crashed one; a hidden page saves what it could not save before; a save the storage
-// refuses asks the player as the desktop does, and the summary shows what was kept; a damaged
-// table is set aside, never deleted, and the game starts with the built-in one.
+// refuses asks the player as the desktop does, and the summary shows what was kept; a browser that
+// keeps no site data plays all the same; a damaged table is set aside, never deleted, and the
+// game starts with the built-in one.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
@@ -214,6 +215,42 @@ test('"N" at the refused save ends the run with exit code 1, no summary, nothing
   assert.ok(text.endsWith(`\n${kRetryPrompt}\n`), JSON.stringify(text.slice(-300)));
   assert.equal((await game.status()).text, 'The game has ended (exit code 1).');
   assert.deepEqual([...await game.storedFile()], [...low]);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+// Before the page's scripts: a browser that keeps no site data (its cookies blocked for the site)
+// refuses even to give the page its storages.
+function noSiteData() {
+  for (const name of ['localStorage', 'sessionStorage']) {
+    Object.defineProperty(window, name, {
+      get() {
+        throw new DOMException(`Failed to read the '${name}' property from 'Window': Access is ` +
+                               'denied for this document.', 'SecurityError');
+      },
+    });
+  }
+}
+
+test('a browser that keeps no site data plays from the built-in table and asks at the save',
+     async () => {
+  const game = await served.open({beforeLoad: noSiteData});
+  await game.waitForText(kLevelPrompt);
+  await game.typeInTerminal('9');
+  await game.waitForFallingPiece();
+  await game.pressOnScreen(['Escape']);
+  const end = await game.waitForScreen('the end of the game',
+                                       (s) => s.prompt === 'Your name?' || s.prompt === 'ANOTHER (Y/N)');
+  if (end.prompt === 'Your name?') {
+    await game.pressOnScreen(['Enter']);
+    await game.waitForPrompt('ANOTHER (Y/N)');
+  }
+  await game.pressOnScreen(['n']);
+  await game.waitForText('\n' + kRetryPrompt);
+  assert.equal((await game.status()).text, kNotKept);
+  await game.typeInTerminal('n');
+  await game.page.waitForSelector('#again:not([hidden])');
+  assert.equal((await game.status()).text, 'The game has ended (exit code 1).');
   assert.deepEqual(game.errors, []);
   await game.close();
 });

@@ -33,15 +33,17 @@
     download.hidden = false;
   }
 
+  // `storage`: the name of the page's storage, which a browser that keeps no site data refuses
+  // even to name.
   function stored(storage, key) {
     try {
-      return storage.getItem(key);
+      return window[storage].getItem(key);
     } catch (e) {
       return null;  // no storage here: nothing was kept
     }
   }
 
-  const last = stored(localStorage, kLastRecord);
+  const last = stored('localStorage', kLastRecord);
   if (last !== null) offer(last);
 
   async function watch(file) {
@@ -66,7 +68,7 @@
 
   Module.quintarRecords = {
     takeOpened() {
-      const text = stored(sessionStorage, kOpenedRecord);
+      const text = stored('sessionStorage', kOpenedRecord);
       if (text === null) return null;
       sessionStorage.removeItem(kOpenedRecord);
       // A record the game cannot read says why on the error stream: the page shows it.
