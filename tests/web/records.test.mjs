@@ -19,6 +19,16 @@ function offeredRecord(game) {
   });
 }
 
+// The contrast of an element's text against the page's black: 1 (none) to 21, 4.5 legible.
+function contrastOnBlack(game, selector) {
+  return game.page.$eval(selector, (element) => {
+    const [r, g, b] = getComputedStyle(element).color.match(/\d+(\.\d+)?/g).map(Number);
+    const linear = (c) => (c / 255 <= 0.03928 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4);
+    const luminance = 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+    return (luminance + 0.05) / 0.05;
+  });
+}
+
 // "score S pieces P rows R" as the game tells it.
 function tallyOf(record) {
   const [, score, pieces, rows] = record.match(/\nscore (-?\d+) pieces (\d+) rows (\d+)\n$/);
@@ -37,6 +47,8 @@ test('a run\'s record is offered, kept, and plays back as recorded when opened',
   await game.waitForText('  PRESS ENTER \n');
   await game.pressOnTerminal(['Enter']);
   await game.page.waitForSelector('#download-record:not([hidden])');
+  const contrast = await contrastOnBlack(game, '#download-record');
+  assert.ok(contrast >= 4.5, `the download link legible on black: contrast ${contrast.toFixed(1)}`);
   const record = await offeredRecord(game);
   assert.match(record, /^QUINTAR record 1 level 9 preview on sound on\nrandom \d+ 1\nfirst [1-9]\n/);
   assert.match(record, / 27\n/, 'the ESC that ended the game');
