@@ -13,6 +13,7 @@
 #include "pacing/delay.h"
 #include "pacing/tone.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/key_tap.h"
 #include "platform/keyboard.h"
@@ -98,6 +99,11 @@ int PlayReplay() {
 }  // namespace
 
 int RunRecorded(const std::string& file_name) {
+  if (LeadsToTheHighScores(file_name)) {
+    std::fprintf(stderr, "quintar: the record %s would take the place of the high scores in %s\n",
+                 file_name.c_str(), files::kHighScoreFileName);
+    return kRefused;
+  }
   if (const int error = CheckWritable(file_name); error != 0) {
     std::fprintf(stderr, "quintar: the record %s cannot be written (error %d)\n", file_name.c_str(),
                  error);

@@ -1,6 +1,7 @@
 #include "record/recorder.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <span>
 #include <utility>
 #include <vector>
@@ -53,6 +54,20 @@ void Recorder::Read(std::uint8_t key) {
   std::vector<KeyPoll>& polls = playing_.polls;
   if (polls.empty() || polls.back().poll != polls_) polls.push_back({polls_, {}});
   polls.back().keys.push_back(key);
+}
+
+bool LeadsToTheHighScores(const std::string& file_name) {
+  namespace fs = std::filesystem;
+  std::error_code unknown;
+  if (fs::equivalent(file_name, files::kHighScoreFileName, unknown)) return true;
+  // Neither file may be there yet: where the two names would make the same file.
+  const auto where = [&](const fs::path& name) {
+    return fs::weakly_canonical(fs::absolute(name, unknown), unknown).lexically_normal();
+  };
+  const fs::path record = where(file_name);
+  if (unknown) return false;
+  const fs::path high_scores = where(files::kHighScoreFileName);
+  return !unknown && record == high_scores;
 }
 
 int CheckWritable(const std::string& file_name) {

@@ -33,6 +33,10 @@ class Recorder : public PlayWatcher, public key_tap::Tap {
   bool failed_ = false;  // said once
 };
 
+// True when `file_name` leads to the high-score file (by another name or link, or a hard link):
+// a record written there would put its text in place of the table.
+bool LeadsToTheHighScores(const std::string& file_name);
+
 // 0 when `file_name` can be written as a record (nothing is made yet), or the error number.
 int CheckWritable(const std::string& file_name);
 
