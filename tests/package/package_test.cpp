@@ -18,6 +18,7 @@
 #include "command_line.h"
 #include "desktop_exec.h"
 #include "session.h"
+#include "text.h"
 #include "whole_game.h"
 
 namespace package_test {
@@ -48,25 +49,8 @@ std::string IconPath(int size) {
   return "usr/share/icons/hicolor/" + side + "x" + side + "/apps/quintar.png";
 }
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string Field(const std::string& name, const std::string& package = kPackage) {
   return Trimmed(RunToEnd({"dpkg-deb", "--field", package, name}).out);
-}
-
-std::string FileText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::string Uncompressed(const fs::path& file) {
