@@ -46,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"TheSameName", [] { return std::string("QUINTAR.HIS"); }, true},
         Place{"ThroughTheCurrentFolder", [] { return std::string("./QUINTAR.HIS"); }, true},
         Place{"ThroughAnotherFolder", [] { return std::string("sub/../QUINTAR.HIS"); }, true},
-        Place{"ByItsWholePath", [] { return (fs::current_path() / "QUINTAR.HIS").string(); },
-              true},
+        Place{"ByItsWholePath", [] { return (fs::current_path() / "QUINTAR.HIS").string(); }, true},
         Place{"ALinkToIt",
               [] {
                 fs::create_symlink("QUINTAR.HIS", "link.rec");
@@ -66,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::string("./QUINTAR.HIS");
               },
               true},
-        Place{"AnotherFoldersHighScoreFile", [] { return std::string("sub/QUINTAR.HIS"); },
-              false},
+        Place{"AnotherFoldersHighScoreFile", [] { return std::string("sub/QUINTAR.HIS"); }, false},
         Place{"ARecordBesideIt", [] { return std::string("run.rec"); }, false},
         Place{"ANameThatStartsTheSame", [] { return std::string("QUINTAR.HIS.rec"); }, false}),
     CaseName{});
