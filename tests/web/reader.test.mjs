@@ -73,3 +73,44 @@ test('the screen has a name; its score and its questions are announced', async (
   assert.deepEqual(game.errors, []);
   await game.close();
 });
+
+// From now on, in the page: every text the live region is given and every set of touch keys
+// offered, in order; heard(game) gives them.
+function listenFromNow(game) {
+  return game.page.evaluate(() => {
+    window.quintarHeard = {said: [], keys: []};
+    const region = document.getElementById('announcer');
+    const main = document.getElementById('game');
+    new MutationObserver((records) => {
+      for (const record of records) {
+        for (const node of record.addedNodes) window.quintarHeard.said.push(node.textContent);
+      }
+    }).observe(region, {childList: true});
+    // Each change keeps the value it replaced; the last one is the attribute itself.
+    new MutationObserver((records) => {
+      for (const record of records) window.quintarHeard.keys.push(record.oldValue);
+    }).observe(main, {attributeFilter: ['data-keys'], attributeOldValue: true});
+  });
+}
+const heard = (game) => game.page.evaluate(() => ({
+  said: window.quintarHeard.said,
+  keys: [...window.quintarHeard.keys.slice(1), document.getElementById('game').dataset.keys],
+}));
+
+test('leaving, only the closing prompt is announced and offered, never a question gone by',
+     async () => {
+  const game = await served.open({stored: null});
+  await game.waitForText(kLevelPrompt);
+  await game.typeInTerminal('9');
+  await game.waitForFallingPiece();
+  await game.pressOnScreen(['Escape']);
+  const end = await game.waitForPrompt('ANOTHER (Y/N)');
+  await waitForAnnouncement(game, (end.score === null ? '' : `Score ${end.score}. `) + 'ANOTHER (Y/N)');
+  await listenFromNow(game);
+  await game.pressOnScreen(['n']);
+  await game.waitForText('  PRESS ENTER \n');
+  await waitForAnnouncement(game, 'PRESS ENTER');
+  assert.deepEqual(await heard(game), {said: ['PRESS ENTER'], keys: ['none', 'enter']});
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});

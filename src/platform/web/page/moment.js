@@ -62,8 +62,9 @@ window.QuintarPage = window.QuintarPage || {};
   }
 
   // `onChange(moment)` hears every new moment: {keys: 'none' | 'play' | 'digits' | 'yes-no' |
-  // 'name' | 'enter', question: text or ''}; `onScore(text)` every new score on the screen.
-  QuintarPage.watchMoment = function ({terminal, onChange, onScore}) {
+  // 'name' | 'enter', question: text or ''}; `onScore(text)` every new score on the screen;
+  // `writesPending()`: true while the terminal has not yet taken in all that was written.
+  QuintarPage.watchMoment = function ({terminal, onChange, onScore, writesPending}) {
     let screenShown = false;
     let forKey = false;
     let ended = false;
@@ -102,6 +103,9 @@ window.QuintarPage = window.QuintarPage || {};
         return {keys: 'play', question: ''};
       }
       if (!forKey) return {keys: 'none', question: ''};
+      // Until the terminal has taken in what the game wrote, its cursor stands on an older
+      // line: the question is read once it has (onWriteParsed).
+      if (writesPending()) return current;
       const line = terminalLine(terminal);
       const keys = keysOfQuestion(line);
       return {keys, question: keys === 'none' ? '' : line};
@@ -122,8 +126,11 @@ window.QuintarPage = window.QuintarPage || {};
     });
 
     return {
+      // The game opens or closes its screen only while it runs: it waits for no key then, and
+      // the question it last waited at is gone.
       showScreen(shown) {
         screenShown = shown;
+        forKey = false;
         update();
       },
       // The game waits for a key (true) or pauses in play (false).

@@ -199,6 +199,7 @@
   });
   const moment = QuintarPage.watchMoment({
     terminal,
+    writesPending: () => unparsedWrites > 0,
     onChange(now) {
       touch.offer(now.keys);
       if (now.question !== '') announcer.question(now.question);
@@ -258,9 +259,12 @@
     again.focus();
   }
 
+  // The game's writes that the terminal has not yet taken in: it parses them a little later.
+  let unparsedWrites = 0;
   const page = {
     write(bytes) {
-      terminal.write(bytes);
+      ++unparsedWrites;
+      terminal.write(bytes, function () { --unparsedWrites; });
     },
     showScreen(shown) {
       screenShown = shown;
