@@ -128,6 +128,21 @@ test('full screen holds the whole game, the terminal and the screen, at every mo
   await game.close();
 });
 
+test('a browser that offers no full screen shows no button for it, and the game plays on',
+     async () => {
+  const game = await inPlay({beforeLoad: () => {
+    Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get: () => false});
+  }});
+  assert.equal(await game.page.$eval('#full-screen', (button) => button.hidden), true);
+  await altEnter(game);
+  const before = (await game.screen()).piece;
+  await game.page.keyboard.press('ArrowRight');
+  await game.waitForScreen('the piece shifted',
+                           (s) => s.piece !== null && s.piece.column === before.column + 1);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
 test('Alt+Enter in the terminal switches full screen and sends the game nothing', async () => {
   const game = await atLevelPrompt();
   const before = await game.text();

@@ -187,7 +187,11 @@
     togglesFullScreen,
     onFullScreenChange: () => layout.fit(),
   });
-  document.getElementById('full-screen').addEventListener('click', focus.toggleFullScreen);
+  // A browser that offers no full screen (a phone's, or a frame not allowed it) gets no button
+  // that would do nothing.
+  const fullScreen = document.getElementById('full-screen');
+  fullScreen.hidden = !document.fullscreenEnabled;
+  fullScreen.addEventListener('click', focus.toggleFullScreen);
 
   const announcer = QuintarPage.announcer(document.getElementById('announcer'));
   const touch = QuintarPage.touchControls({
