@@ -204,6 +204,29 @@ for (const phone of kPhones) {
   }
 }
 
+test('a name the phone\'s keyboard is still composing when Enter is tapped is the name entered',
+     async () => {
+  const {game} = await tappedIntoPlay({stored: expectations(['low-table']), viewport: kPortrait}, '9');
+  await tap(game, 'Escape');
+  await game.waitForPrompt('Your name?');
+  await waitForKeys(game, ['Enter']);
+  await game.page.tap('#name-field');
+  // A phone's keyboard composes a word letter by letter (for its suggestions) and commits it
+  // only at a space, its own Enter, or when asked to.
+  const ime = await game.page.createCDPSession();
+  for (const word of ['A', 'An', 'Ann']) {
+    await ime.send('Input.imeSetComposition',
+                   {text: word, selectionStart: word.length, selectionEnd: word.length});
+  }
+  await tap(game, 'Enter');
+  await game.waitForPrompt('ANOTHER (Y/N)');
+  const table = JSON.parse(expectations(['table'], await game.storedFile()).toString());
+  assert.equal(table[0].name, 'Ann.......');
+  await ime.detach();
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
 // A browser whose keyboard covers the page rather than make the window smaller tells so only by
 // its visual viewport, which shrinks. Stood in for here by a visual viewport whose height the test
 // sets: window.quintarTestKeyboard(height) opens the keyboard, (null) closes it.

@@ -33,12 +33,22 @@ window.QuintarPage = window.QuintarPage || {};
     // A touch screen that did not say so at the start shows itself at its first touch.
     window.addEventListener('touchstart', function () { show(true); }, {passive: true, once: true});
 
+    // What the phone's keyboard typed into the field and the game has not had yet: a word it is
+    // still composing. Given as it stands, and the field emptied, so the game's screen shows it.
+    function giveTyped() {
+      const typed = nameField.value;
+      nameField.value = '';
+      for (const character of typed) pressKey(character);
+    }
+
     for (const button of game.querySelectorAll('button[data-key]')) {
       const key = button.dataset.key;
       button.addEventListener('pointerdown', function (event) {
         // The focus stays with the game and the phone's keyboard stays closed.
         event.preventDefault();
         stopRepeat();
+        // A word the phone's keyboard is composing is part of the name before Enter ends it.
+        giveTyped();
         pressKey(key);
         if (button.dataset.repeat !== undefined) {
           const again = function () {
@@ -57,22 +67,16 @@ window.QuintarPage = window.QuintarPage || {};
       });
     }
 
-    // The phone's keyboard types into the field; each character goes on to the game as typed,
-    // and the field stays empty: the game's screen shows the name.
+    // The phone's keyboard types into the field; each character goes on to the game as typed
+    // (a composed word once it is done), and the field stays empty.
     nameField.addEventListener('input', function (event) {
-      if (!event.isComposing && event.data) {
-        for (const character of event.data) pressKey(character);
-      }
-      if (!event.isComposing) nameField.value = '';
+      if (!event.isComposing) giveTyped();
     });
-    nameField.addEventListener('compositionend', function (event) {
-      for (const character of event.data ?? '') pressKey(character);
-      nameField.value = '';
-    });
+    nameField.addEventListener('compositionend', giveTyped);
     nameField.addEventListener('keydown', function (event) {
       // Characters come as input; Enter, Backspace and the other named keys come only here.
       if (event.key.length > 1 && event.key !== 'Unidentified' && event.key !== 'Process' &&
-          !event.ctrlKey && !event.metaKey && !event.altKey) {
+          !event.isComposing && !event.ctrlKey && !event.metaKey && !event.altKey) {
         event.preventDefault();
         pressKey(event.key);
       }
