@@ -14,16 +14,20 @@ version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
 upstream=${version%-*}
 SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct)
 export SOURCE_DATE_EPOCH
+# The packages' modes are the sources' and never the maker's umask: everyone may read, only the
+# owner may write.
+umask 022
 
 rm -rf "$out"
 mkdir -p "$out/source"
 # Files in a fixed order, owner and time, and gzip without a name or time: the same tarball from
-# the same files. Files git would not ignore, new ones too, as they are in the working tree; a
-# tracked file deleted there is left out.
+# the same files, whatever modes the working tree's umask gave them (an executable stays one).
+# Files git would not ignore, new ones too, as they are in the working tree; a tracked file
+# deleted there is left out.
 tree() {
   git -C "$top" ls-files -z --cached --others --exclude-standard "$@" |
     tar -C "$top" --null --files-from=- --ignore-failed-read --sort=name --owner=0 --group=0 \
-        --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --mode=go-w \
+        --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --mode=u+rw,go=u-w \
         --transform="s,^,quintar-$upstream/," -cf -
 }
 tree -- . ':!:debian' | gzip -9n >"$out/source/quintar_$upstream.orig.tar.gz"

@@ -146,6 +146,22 @@ TEST_F(PackageTest, OneVersionInTheGameItsMetadataAndItsPages) {
   EXPECT_TRUE(Uncompressed(Unpacked(kChangelog)).starts_with("quintar (" + kPackageVersion + ") "));
 }
 
+// Every text that says where the ten best results are kept says it for a player who starts the
+// game from the menu too, whose game runs in a folder of its own: software centres show the
+// metadata to exactly those players.
+TEST_F(PackageTest, EveryWordOnWhereTheTableIsKeptCoversTheMenu) {
+  const std::pair<const char*, std::string> texts[] = {
+      {"the package's description", Field("Description")},
+      {"the metadata", FileText(Unpacked(kMetainfo))},
+      {"the manual page", Uncompressed(Unpacked(kManualPage))},
+      {"--help", RunToEnd({Unpacked(kBinary), "--help"}).out},
+  };
+  for (const auto& [where, text] : texts) {
+    EXPECT_NE(text.find("current directory"), std::string::npos) << where;
+    EXPECT_NE(text.find(" menu"), std::string::npos) << where;
+  }
+}
+
 // The debugging symbols go into a package of their own, found by each binary's build id: the
 // game's and the record checker's.
 TEST_F(PackageTest, DebugPackageHoldsTheSymbolsOfTheBinaries) {
