@@ -1,12 +1,12 @@
-// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP, the window's close button and the
-// X server dropping the game's connection or ending, at the console prompts, during play, just
-// after a game, during name entry and at the prompts between and after games, and a terminal
-// that goes away. A quit ends the run as leaving does: a game in the middle ends as ESC would
-// have ended it and counts, the table is saved with every game's entry, the summary (on a line
-// of its own) agrees with the file, the exit code is 0 without waiting for Enter, and the
-// terminal is in its own mode again. Ctrl+Z suspends the game
-// with the terminal given back and `fg` resumes it in raw mode; where no shell could resume it,
-// the game goes on.
+// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP, the window's close button, the
+// window destroyed by another client and the X server dropping the game's connection or ending, at
+// the console prompts, during play, just after a game, during name entry and at the prompts between
+// and after games, and a terminal that goes away. A quit ends the run as leaving does: a game in
+// the middle ends as ESC would have ended it and counts, the table is saved with every game's
+// entry, the summary (on a line of its own) agrees with the file, the exit code is 0 without
+// waiting for Enter, and the terminal is in its own mode again. Ctrl+Z suspends the game with the
+// terminal given back and `fg` resumes it in raw mode; where no shell could resume it, the game
+// goes on.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -30,7 +30,8 @@ enum class Way {
   kTerminate,
   kHangUp,
   kCloseWindow,
-  kKillWindow,  // the X server drops the game's connection, as xkill does
+  kDestroyWindow,  // another client destroys it, as `xdotool windowclose` does
+  kKillWindow,     // the X server drops the game's connection, as xkill does
   kEndXServer
 };
 enum class Phase {
@@ -62,6 +63,9 @@ void Quit(Session& session, Way way) {
       break;
     case Way::kCloseWindow:
       session.X().RequestClose(session.Window());
+      break;
+    case Way::kDestroyWindow:
+      session.X().DestroyWindow(session.Window());
       break;
     case Way::kKillWindow:
       ASSERT_TRUE(session.X().KillClientOf(session.Window()));
@@ -183,7 +187,7 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
   const std::string text = session.Game().Text();
   const std::size_t thanks = text.find("Thanks for playing QUINTAR!");
   EXPECT_EQ(thanks != std::string::npos, summary) << text;
-  if (summary) {
+  if (summary && thanks != std::string::npos) {
     EXPECT_EQ(text[thanks - 1], '\n') << "the summary starts on a line of its own:\n" << text;
     EXPECT_NE(text.find(kClosingPrompt), std::string::npos) << text;
     EXPECT_NE(text.find(Summary(games, last_score, expected)), std::string::npos) << text;
@@ -192,10 +196,13 @@ TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
 }
 
 std::vector<ExitCase> AllExits() {
-  const std::pair<const char*, Way> ways[] = {
-      {"CtrlC", Way::kCtrlC},           {"Sigterm", Way::kTerminate},
-      {"Sighup", Way::kHangUp},         {"WindowClose", Way::kCloseWindow},
-      {"WindowKill", Way::kKillWindow}, {"XServerEnd", Way::kEndXServer}};
+  const std::pair<const char*, Way> ways[] = {{"CtrlC", Way::kCtrlC},
+                                              {"Sigterm", Way::kTerminate},
+                                              {"Sighup", Way::kHangUp},
+                                              {"WindowClose", Way::kCloseWindow},
+                                              {"WindowDestroyed", Way::kDestroyWindow},
+                                              {"WindowKill", Way::kKillWindow},
+                                              {"XServerEnd", Way::kEndXServer}};
   const std::pair<const char*, Phase> phases[] = {
       {"AtLevelPrompt", Phase::kLevelPrompt},       {"DuringPlay", Phase::kPlay},
       {"JustAfterTheGameEnded", Phase::kJustEnded}, {"DuringNameEntry", Phase::kNameEntry},
@@ -208,7 +215,8 @@ std::vector<ExitCase> AllExits() {
       // The window is open only between the level prompt and the end of the last game.
       const bool window_open = phase == Phase::kPlay || phase == Phase::kJustEnded ||
                                phase == Phase::kNameEntry || phase == Phase::kAnotherPrompt;
-      const bool through_x = way == Way::kCloseWindow || way == Way::kKillWindow;
+      const bool through_x =
+          way == Way::kCloseWindow || way == Way::kDestroyWindow || way == Way::kKillWindow;
       if (through_x && !window_open) continue;
       // The server ending while the game plays, the worst moment to lose the picture.
       if (way == Way::kEndXServer && phase != Phase::kPlay) continue;

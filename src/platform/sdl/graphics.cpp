@@ -9,6 +9,7 @@
 #include "platform/sdl/session_hint.h"
 #include "platform/sdl/video_drivers.h"
 #include "platform/sdl/x11_connection_loss.h"
+#include "platform/sdl/x11_window_loss.h"
 #include "platform/system/key_sources.h"
 
 namespace {
@@ -20,6 +21,7 @@ int StartVideo() {
   sdl::QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
   sdl::QuitWhenX11ConnectionIsLost();
+  sdl::QuitWhenX11WindowIsDestroyed();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/sdl/x11_connection_loss.h"
 #include "platform/sdl/x11_events.h"
 #include "platform/sdl/x11_full_screen.h"
+#include "platform/sdl/x11_window_loss.h"
 #include "platform/shared/letterbox.h"
 #include "platform/shared/palette.h"
 
@@ -45,6 +46,7 @@ int Window::Open() {
     Close();
     return -1;
   }
+  WatchX11Window(window_);
   SDL_ShowWindow(window_);
   FindRefreshRate();
   SDL_StartTextInput();
@@ -67,6 +69,7 @@ void Window::Close() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  StopWatchingX11Window();
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;

@@ -281,6 +281,12 @@ void XDisplay::RequestClose(unsigned long window) {
   XFlush(display);
 }
 
+void XDisplay::DestroyWindow(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  XDestroyWindow(display, window);
+  XSync(display, False);
+}
+
 bool XDisplay::KillClientOf(unsigned long window) {
   return Run({"xdotool", "windowkill", std::to_string(window)}, name_) == 0;
 }

@@ -65,6 +65,8 @@ class XDisplay {
   bool Keys(unsigned long window, const std::vector<std::string>& keys, int delay_ms = 12);
   // WM_DELETE_WINDOW, the close button's request.
   void RequestClose(unsigned long window);
+  // Another client destroys the window, as `xdotool windowclose` does.
+  void DestroyWindow(unsigned long window);
   // The server drops the connection of the window's program, as xkill does.
   bool KillClientOf(unsigned long window);
   // The server ends, and with it every connection to it; nothing more can be done on it.
