@@ -157,6 +157,64 @@ for (const order of [['Alpha', 'Beta'], ['Beta', 'Alpha']]) {
   });
 }
 
+// Before the page's scripts: this tab sees another tab's writes to its localStorage only 500 ms
+// later, storage event and all, as a tab in a process of its own does (the browser passes the
+// change on from process to process). The tab's own writes it sees at once.
+function lateStorage() {
+  const kLate = 500;
+  const behind = new Map();
+  const passed = new WeakSet();
+  const getItem = Storage.prototype.getItem;
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.getItem = function (key) {
+    return this === localStorage && behind.has(key) ? behind.get(key) : getItem.call(this, key);
+  };
+  Storage.prototype.setItem = function (key, value) {
+    if (this === localStorage) behind.delete(key);
+    return setItem.call(this, key, value);
+  };
+  window.addEventListener('storage', (event) => {
+    if (passed.has(event) || event.storageArea !== localStorage) return;
+    event.stopImmediatePropagation();
+    if (!behind.has(event.key)) behind.set(event.key, event.oldValue);
+    setTimeout(() => {
+      behind.delete(event.key);
+      const late = new StorageEvent('storage', {key: event.key, oldValue: event.oldValue,
+                                                newValue: event.newValue, storageArea: localStorage});
+      passed.add(late);
+      window.dispatchEvent(late);
+    }, kLate);
+  }, true);
+}
+
+test('two tabs that see each other\'s saves late keep both names entered at once', async () => {
+  const low = expectations(['low-table']);
+  const tabs = {Alpha: await served.open({stored: low}),
+                Beta: await served.open({beforeLoad: lateStorage})};
+  // Each plays in front to its name question.
+  for (const tab of Object.values(tabs)) {
+    await tab.page.bringToFront();
+    await tab.waitForText(kLevelPrompt);
+    await tab.typeInTerminal('9');
+    await tab.waitForFallingPiece();
+    await tab.pressOnScreen(['Escape']);
+    await tab.waitForPrompt('Your name?');
+  }
+  // Alpha's name is saved, and Beta's at once after it, before Alpha's save has reached Beta.
+  await tabs.Alpha.pressOnScreen([...'Alpha', 'Enter']);
+  await waitFor('Alpha saved', async () => {
+    const stored = await tabs.Alpha.storedFile();
+    return stored[1] === 'A'.charCodeAt(0) ? true : undefined;
+  });
+  await tabs.Beta.pressOnScreen([...'Beta', 'Enter']);
+  await tabs.Beta.waitForPrompt('ANOTHER (Y/N)');
+  assertFirst(await tabs.Alpha.storedFile(), ['Alpha', 'Beta'], low);
+  for (const tab of Object.values(tabs)) {
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  }
+});
+
 test('a name the storage refused is saved when the page is hidden', async () => {
   const {game, low} = await refusedAfterAGame();
   assert.deepEqual([...await game.storedFile()], [...low], 'refused: nothing saved');
