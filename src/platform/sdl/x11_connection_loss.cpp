@@ -1,11 +1,9 @@
 #include "platform/sdl/x11_connection_loss.h"
 
-#include <SDL_syswm.h>
-
 #include <atomic>
-#include <string_view>
 
 #include "platform/quit.h"
+#include "platform/sdl/x11_window_info.h"
 
 namespace sdl {
 namespace {
@@ -29,16 +27,13 @@ int QuietIOError(Display* display) {
 }  // namespace
 
 void QuitWhenX11ConnectionIsLost() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::string_view(driver) != "x11") return;
-  XSetIOErrorHandler(QuietIOError);
+  if (X11IsTheVideoDriver()) XSetIOErrorHandler(QuietIOError);
 }
 
 void QuitWhenX11ConnectionIsLost(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  XSetIOErrorExitHandler(info.info.x11.display, ConnectionLost, nullptr);
+  if (const auto info = X11InfoOf(window)) {
+    XSetIOErrorExitHandler(info->info.x11.display, ConnectionLost, nullptr);
+  }
 }
 
 bool X11ConnectionLost() {

@@ -1,19 +1,14 @@
 #include "platform/sdl/x11_events.h"
 
-#include <SDL_syswm.h>
-
 #include "platform/sdl/x11_connection_loss.h"
+#include "platform/sdl/x11_window_info.h"
 
 namespace sdl {
 namespace {
 
 Display* X11DisplayOf(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return nullptr;
-  }
-  return info.info.x11.display;
+  const auto info = X11InfoOf(window);
+  return info ? info->info.x11.display : nullptr;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "platform/sdl/x11_full_screen.h"
 
-#include <SDL_syswm.h>
-
 #include <span>
+
+#include "platform/sdl/x11_window_info.h"
 
 namespace sdl {
 namespace {
@@ -38,13 +38,10 @@ bool WindowManagerHasItFullScreen(Display* display, ::Window window, Atom states
 }  // namespace
 
 bool ToggleX11FullScreen(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return false;
-  }
-  Display* display = info.info.x11.display;
-  const ::Window xwindow = info.info.x11.window;
+  const auto info = X11InfoOf(window);
+  if (!info) return false;
+  Display* display = info->info.x11.display;
+  const ::Window xwindow = info->info.x11.window;
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return false;
   const Atom states = XInternAtom(display, "_NET_WM_STATE", False);

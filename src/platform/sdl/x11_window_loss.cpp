@@ -1,12 +1,10 @@
 #include "platform/sdl/x11_window_loss.h"
 
-#include <SDL_syswm.h>
-
 #include <atomic>
-#include <string_view>
 
 #include "platform/quit.h"
 #include "platform/sdl/x11_connection_loss.h"
+#include "platform/sdl/x11_window_info.h"
 
 namespace sdl {
 namespace {
@@ -25,18 +23,13 @@ int QuietRequestError(Display*, XErrorEvent* error) {
 }  // namespace
 
 void QuitWhenX11WindowIsDestroyed() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::string_view(driver) != "x11") return;
-  XSetErrorHandler(QuietRequestError);
+  if (X11IsTheVideoDriver()) XSetErrorHandler(QuietRequestError);
 }
 
 void WatchX11Window(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  const bool x11 = window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
-                   info.subsystem == SDL_SYSWM_X11;
-  watched = x11 ? info.info.x11.window : 0;
-  watched_display = x11 ? info.info.x11.display : nullptr;
+  const auto info = X11InfoOf(window);
+  watched = info ? info->info.x11.window : 0;
+  watched_display = info ? info->info.x11.display : nullptr;
 }
 
 void StopWatchingX11Window() {
