@@ -45,9 +45,15 @@ const StoredFiles = (function () {
     return counts;
   }
 
-  // `use(store)` with the counts' store in a transaction of `mode`; `done(value)` when it is over,
-  // with `undefined` when the database cannot be used.
-  function withCounts(mode, use, done) {
+  // `use(store)` with the counts' store in a transaction of `mode`; `done(value)` once, when it is
+  // over, with `undefined` when the database cannot be used (a failed transaction also aborts).
+  function withCounts(mode, use, whenDone) {
+    let over = false;
+    const done = function (value) {
+      if (over) return;
+      over = true;
+      whenDone(value);
+    };
     countsDatabase().then(function (database) {
       if (database === null) return done(undefined);
       try {
