@@ -215,6 +215,19 @@ test('two tabs that see each other\'s saves late keep both names entered at once
   }
 });
 
+test('a name is saved where the browser\'s database never answers', async () => {
+  const low = expectations(['low-table']);
+  const game = await served.open({stored: low, beforeLoad: () => {
+    // As some browsers' does now and then: the request to open it never succeeds nor fails.
+    IDBFactory.prototype.open = () => ({});
+  }});
+  await enterAfterAGame(game, 'Ada');
+  assertFirst(await game.storedFile(), ['Ada'], low);
+  await leave(game);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
 test('a name the storage refused is saved when the page is hidden', async () => {
   const {game, low} = await refusedAfterAGame();
   assert.deepEqual([...await game.storedFile()], [...low], 'refused: nothing saved');

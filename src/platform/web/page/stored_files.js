@@ -46,14 +46,17 @@ const StoredFiles = (function () {
   }
 
   // `use(store)` with the counts' store in a transaction of `mode`; `done(value)` once, when it is
-  // over, with `undefined` when the database cannot be used (a failed transaction also aborts).
+  // over, with `undefined` when the database cannot be used (a failed transaction also aborts)
+  // or does not answer in time (some browsers' never opens): a save is never held up for good.
   function withCounts(mode, use, whenDone) {
     let over = false;
     const done = function (value) {
       if (over) return;
       over = true;
+      clearTimeout(timer);
       whenDone(value);
     };
+    const timer = setTimeout(done, kLongestCatchUp);
     countsDatabase().then(function (database) {
       if (database === null) return done(undefined);
       try {
