@@ -3,6 +3,7 @@
 // that list, with everything it pulls in, must bring each tool that build runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "command.h"
 #include "session.h"
 #include "text.h"
@@ -18,6 +20,7 @@ namespace package_test {
 namespace {
 
 namespace fs = std::filesystem;
+using test_cases::PrintTo;
 
 // The package names of a control file's Depends field: each alternative, without its version or
 // architecture restriction.
@@ -69,11 +72,88 @@ std::string CacheValue(const std::string& cache, const std::string& name) {
   return "";
 }
 
-// The Debian package a program belongs to, found from where it really lives.
-std::string PackageOwning(const fs::path& program) {
-  const CommandResult owner = RunToEnd({"dpkg-query", "--search", fs::canonical(program).string()});
-  if (owner.exit_code != 0) return "";
-  return owner.out.substr(0, owner.out.find(':'));
+// The packages that own `path` by dpkg's answer to `dpkg-query --search PATH`: every package on
+// its own line ("a, b:amd64: /usr/bin/x"), and the package that diverts it ("diversion by c from:
+// /usr/bin/x"), whose file is the one at that path while it is installed; a testbed without it has
+// the other owners' file there. A local diversion names no package. Architecture qualifiers go,
+// as apt's names have none for the machine's own.
+std::set<std::string> OwnersIn(const std::string& answer, const std::string& path) {
+  std::set<std::string> owners;
+  const auto add = [&owners](std::string name) {
+    name = Trimmed(name);
+    if (!name.empty()) owners.insert(name.substr(0, name.find(':')));
+  };
+  const std::string diverted = " from: " + path;
+  for (const std::string& line : Lines(answer)) {
+    if (line.starts_with("diversion by ") && line.ends_with(diverted)) {
+      add(line.substr(13, line.size() - 13 - diverted.size()));
+    } else if (!line.starts_with("diversion ") && !line.starts_with("local diversion ") &&
+               line.ends_with(": " + path)) {
+      std::istringstream packages(line.substr(0, line.size() - path.size() - 2));
+      for (std::string package; std::getline(packages, package, ',');) add(package);
+    }
+  }
+  return owners;
+}
+
+// The Debian packages a program belongs to, found from where it really lives.
+std::set<std::string> PackagesOwning(const fs::path& program) {
+  const std::string path = fs::canonical(program).string();
+  const CommandResult owner = RunToEnd({"dpkg-query", "--search", path});
+  if (owner.exit_code != 0) return {};
+  return OwnersIn(owner.out, path);
+}
+
+struct OwnerCase {
+  const char* name;
+  const char* answer;
+  std::set<std::string> owners;
+};
+
+class OwnersInTest : public testing::TestWithParam<OwnerCase> {};
+
+TEST_P(OwnersInTest, ReadsEveryOwnerOfThePath) {
+  EXPECT_EQ(OwnersIn(GetParam().answer, "/usr/bin/x86_64-linux-gnu-ar"), GetParam().owners);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DpkgAnswers, OwnersInTest,
+    testing::Values(
+        OwnerCase{"one_package",
+                  "binutils-x86-64-linux-gnu: /usr/bin/x86_64-linux-gnu-ar\n",
+                  {"binutils-x86-64-linux-gnu"}},
+        OwnerCase{"diverted",
+                  "diversion by binutils-multiarch from: /usr/bin/x86_64-linux-gnu-ar\n"
+                  "diversion by binutils-multiarch to: /usr/bin/x86_64-linux-gnu-ar.single\n"
+                  "binutils-multiarch, binutils-x86-64-linux-gnu: /usr/bin/x86_64-linux-gnu-ar\n",
+                  {"binutils-multiarch", "binutils-x86-64-linux-gnu"}},
+        OwnerCase{"locally_diverted",
+                  "local diversion from: /usr/bin/x86_64-linux-gnu-ar\n"
+                  "local diversion to: /usr/bin/x86_64-linux-gnu-ar.distrib\n"
+                  "binutils-x86-64-linux-gnu: /usr/bin/x86_64-linux-gnu-ar\n",
+                  {"binutils-x86-64-linux-gnu"}},
+        OwnerCase{
+            "architecture_qualified",
+            "libbfd-dev:amd64, binutils-x86-64-linux-gnu:amd64: /usr/bin/x86_64-linux-gnu-ar\n",
+            {"libbfd-dev", "binutils-x86-64-linux-gnu"}},
+        OwnerCase{"another_path_only", "binutils: /usr/bin/x86_64-linux-gnu-ar.single\n", {}}),
+    CaseName{});
+
+// A diversion on this machine itself, where there is one: the answer as dpkg gives it today.
+TEST(OwnersInTest, ReadsADiversionOnThisMachine) {
+  const CommandResult diversions = RunToEnd({"dpkg-divert", "--list"});
+  ASSERT_EQ(diversions.exit_code, 0) << diversions.err;
+  for (const std::string& line : Lines(diversions.out)) {
+    // "diversion of /usr/bin/perf to /usr/bin/perf.wrapper by linux-perf"
+    if (!line.starts_with("diversion of ")) continue;
+    const std::string path = line.substr(13, line.find(' ', 13) - 13);
+    const std::string diverter = line.substr(line.rfind(' ') + 1);
+    const CommandResult answer = RunToEnd({"dpkg-query", "--search", path});
+    if (answer.exit_code != 0) continue;  // a diversion of a file no package ships
+    EXPECT_TRUE(OwnersIn(answer.out, path).contains(diverter)) << answer.out;
+    return;
+  }
+  GTEST_SKIP() << "no package diverts a file on this machine";
 }
 
 TEST(TestDependsTest, BringEveryToolTheBuildOfTheTestsRuns) {
@@ -98,10 +178,12 @@ TEST(TestDependsTest, BringEveryToolTheBuildOfTheTestsRuns) {
     SCOPED_TRACE(tool);
     const std::string program = CacheValue(cache, tool);
     ASSERT_TRUE(fs::exists(program)) << "'" << program << "'";
-    const std::string package = PackageOwning(program);
-    ASSERT_FALSE(package.empty()) << program << " belongs to no package";
-    EXPECT_TRUE(testbed.contains(package))
-        << program << " comes with " << package << ", which the tests' Depends do not bring";
+    const std::set<std::string> packages = PackagesOwning(program);
+    ASSERT_FALSE(packages.empty()) << program << " belongs to no package";
+    EXPECT_TRUE(std::ranges::any_of(
+        packages, [&testbed](const std::string& package) { return testbed.contains(package); }))
+        << program << " comes with " << testing::PrintToString(packages)
+        << ", none of which the tests' Depends bring";
   }
 }
 
