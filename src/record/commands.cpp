@@ -1,6 +1,7 @@
 #include "record/commands.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <variant>
@@ -105,8 +106,8 @@ int RunRecorded(const std::string& file_name) {
     return kRefused;
   }
   if (const int error = CheckWritable(file_name); error != 0) {
-    std::fprintf(stderr, "quintar: the record %s cannot be written (error %d)\n", file_name.c_str(),
-                 error);
+    std::fprintf(stderr, "quintar: the record %s cannot be written: %s\n", file_name.c_str(),
+                 std::strerror(error));
     return kRefused;
   }
   static Recorder recorder(file_name);

@@ -1,6 +1,8 @@
 #include "record/record_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -15,15 +17,19 @@ constexpr std::size_t kMostRecordBytes = std::size_t{64} << 20;
 
 struct WholeFile {
   std::string text;
-  const char* fault = nullptr;  // why it cannot be had, if it cannot
+  std::string fault;  // why it cannot be had, if it cannot
 };
+
+// The system's own reason, so that a missing file and a forbidden one are told apart.
+std::string Unreadable(int errno_value) {
+  return std::string("the file cannot be read: ") + std::strerror(errno_value);
+}
 
 // C's stdio, so that the browser's build carries no stream.
 WholeFile ReadWhole(const std::string& file_name) {
-  constexpr const char* kUnreadable = "the file cannot be read";
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "rb"),
                                                              &std::fclose);
-  if (!file) return {.text = {}, .fault = kUnreadable};
+  if (!file) return {.text = {}, .fault = Unreadable(errno)};
   std::string text;
   char block[4096];
   std::size_t got = 0;
@@ -33,15 +39,15 @@ WholeFile ReadWhole(const std::string& file_name) {
     }
     text.append(block, got);
   }
-  if (std::ferror(file.get()) != 0) return {.text = {}, .fault = kUnreadable};
-  return {.text = std::move(text)};
+  if (std::ferror(file.get()) != 0) return {.text = {}, .fault = Unreadable(errno)};
+  return {.text = std::move(text), .fault = {}};
 }
 
 }  // namespace
 
 std::variant<std::vector<GameRecord>, std::string> ReadRecordFile(const std::string& file_name) {
   const WholeFile whole = ReadWhole(file_name);
-  if (whole.fault) return file_name + ": " + whole.fault;
+  if (!whole.fault.empty()) return file_name + ": " + whole.fault;
   auto read = Read(whole.text);
   if (const auto* error = std::get_if<ReadError>(&read)) return file_name + ": " + Describe(*error);
   return std::get<std::vector<GameRecord>>(std::move(read));

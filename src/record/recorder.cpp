@@ -1,6 +1,7 @@
 #include "record/recorder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <utility>
@@ -8,7 +9,6 @@
 
 #include "game_state.h"
 #include "platform/files.h"
-#include "platform/process.h"
 #include "platform/rng.h"
 #include "record/record_text.h"
 
@@ -36,8 +36,8 @@ void Recorder::PlayOver() {
   // The run goes on without its record rather than lose its scores to it.
   if (const int error = WriteRecordFile(file_name_, Write(games_)); error != 0 && !failed_) {
     failed_ = true;
-    std::fprintf(stderr, "quintar: the record %s could not be written (error %d)\n",
-                 file_name_.c_str(), error);
+    std::fprintf(stderr, "quintar: the record %s could not be written: %s\n", file_name_.c_str(),
+                 std::strerror(error));
   }
 }
 
@@ -71,14 +71,14 @@ bool LeadsToTheHighScores(const std::string& file_name) {
 }
 
 int CheckWritable(const std::string& file_name) {
-  return process::ErrorNumber(files::CheckSave(file_name));
+  return files::CheckSave(file_name);
 }
 
 int WriteRecordFile(const std::string& file_name, const std::string& text) {
   // A record file that another run made meanwhile is replaced: a run's record is its own.
-  return process::ErrorNumber(files::Save(file_name, 0, [&](std::span<const std::uint8_t>) {
+  return files::Save(file_name, 0, [&](std::span<const std::uint8_t>) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
-  }));
+  });
 }
 
 }  // namespace record

@@ -37,11 +37,11 @@ class Recorder : public PlayWatcher, public key_tap::Tap {
 // a record written there would put its text in place of the table.
 bool LeadsToTheHighScores(const std::string& file_name);
 
-// 0 when `file_name` can be written as a record (nothing is made yet), or the error number.
+// 0 when `file_name` can be written as a record (nothing is made yet), or the errno value.
 int CheckWritable(const std::string& file_name);
 
 // The record's text in place of the file's contents, as a save puts the high scores in place; 0
-// or the error number.
+// or the errno value.
 int WriteRecordFile(const std::string& file_name, const std::string& text);
 
 }  // namespace record

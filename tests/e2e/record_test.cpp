@@ -5,6 +5,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "case_name.h"
 #include "session.h"
 
 namespace e2e {
@@ -98,6 +99,42 @@ TEST(RecordTest, AReplayOfAGameTheFileDoesNotHoldIsRefused) {
   EXPECT_EQ(end->code, 2);
   EXPECT_EQ(game.Text(), "quintar: run.rec holds 1 game, not a game 2\n");
 }
+
+// A file the run cannot have is refused before anything starts, with the system's reason.
+struct Refusal {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+using test_cases::PrintTo;
+
+class RecordRefusalTest : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RecordRefusalTest, SaysWhyTheFileCannotBeHad) {
+  TempDirectory directory;
+  LaunchOptions options;
+  options.arguments = GetParam().arguments;
+  options.working_directory = directory.Path().string();
+  GameProcess game(options);
+  const auto end = game.WaitForExit(20s);
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(end->code, 2);
+  EXPECT_EQ(game.Text(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordRefusalTest,
+    testing::Values(
+        Refusal{"RecordInAMissingFolder",
+                {"--record", "gone/run.rec"},
+                "quintar: the record gone/run.rec cannot be written: No such file or directory\n"},
+        Refusal{"ReplayOfAMissingRecord",
+                {"--replay", kRecord},
+                "quintar: run.rec: the file cannot be read: No such file or directory\n"},
+        Refusal{"VerifyOfAMissingRecord",
+                {"--verify", kRecord},
+                "quintar: run.rec: the file cannot be read: No such file or directory\n"}),
+    CaseName{});
 
 }  // namespace
 }  // namespace e2e

@@ -305,22 +305,23 @@ TEST_P(CommandLineTest, AnswersWithoutStartingTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(Answer{"Help", {"--help"}, 0, command_line::Usage(), ""},
-                      Answer{"Version", {"--version"}, 0, "quintar " + kVersion + "\n", ""},
-                      Answer{"Unknown",
-                             {"--level=5"},
-                             2,
-                             "",
-                             "quintar: unknown argument '--level=5'\n"
-                             "Usage: quintar [--help | --version | --record FILE | --replay "
-                             "FILE [N] |\n"
-                             "                --verify FILE]\n"},
-                      // The checker is found where the package puts it.
-                      Answer{"VerifyOfAMissingRecord",
-                             {"--verify", "none.rec"},
-                             2,
-                             "",
-                             "quintar: none.rec: the file cannot be read\n"}),
+    ::testing::Values(
+        Answer{"Help", {"--help"}, 0, command_line::Usage(), ""},
+        Answer{"Version", {"--version"}, 0, "quintar " + kVersion + "\n", ""},
+        Answer{"Unknown",
+               {"--level=5"},
+               2,
+               "",
+               "quintar: unknown argument '--level=5'\n"
+               "Usage: quintar [--help | --version | --record FILE | --replay "
+               "FILE [N] |\n"
+               "                --verify FILE]\n"},
+        // The checker is found where the package puts it.
+        Answer{"VerifyOfAMissingRecord",
+               {"--verify", "none.rec"},
+               2,
+               "",
+               "quintar: none.rec: the file cannot be read: No such file or directory\n"}),
     CaseName{});
 
 TEST_F(PackageTest, PackagedGamePlaysAWholeGame) {

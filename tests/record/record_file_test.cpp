@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                      std::filesystem::create_directory("folder.rec");
                      return std::string("folder.rec");
                    },
-                   "the file cannot be read"},
+                   "the file cannot be read: Is a directory"},
         // At the limit the file is still read through, and refused for what it holds.
         Unreadable{"AFileAsLargeAsARecordMayBe", [] { return SparseFile(kMostRecordBytes); },
                    "line 1: a character that has no place in a record"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <variant>
@@ -130,7 +131,7 @@ TEST_F(RecordingTest, TheFileHoldsEveryFinishedGameBeforeTheNextOneStarts) {
 }
 
 TEST_F(RecordingTest, AFileThatCannotBeWrittenIsFoundBeforeTheRunStarts) {
-  EXPECT_NE(record::CheckWritable("no-such-folder/run.rec"), 0);
+  EXPECT_EQ(record::CheckWritable("no-such-folder/run.rec"), ENOENT);
   EXPECT_EQ(record::CheckWritable(kRecordFile), 0);
   EXPECT_FALSE(std::filesystem::exists(kRecordFile)) << "nothing is made by the check";
 }
@@ -143,7 +144,7 @@ TEST_F(RecordingTest, ARecordThatCannotBeWrittenAnyMoreIsSaidOnceAndThePlayGoesO
     recorder.PlayOver();
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "quintar: the record gone/run.rec could not be written (error 2)\n");
+            "quintar: the record gone/run.rec could not be written: No such file or directory\n");
   EXPECT_EQ(recorder.Games().size(), 2u) << "the games are still kept";
 }
 
@@ -241,7 +242,7 @@ TEST_F(RecordingTest, VerifyingSaysPerGameWhetherItMatchesAndEndsWithTheCodeOfTh
 
   std::filesystem::remove(kRecordFile);
   EXPECT_EQ(verify(out, err), record::kUnreadable);
-  EXPECT_EQ(err, "quintar: run.rec: the file cannot be read\n");
+  EXPECT_EQ(err, "quintar: run.rec: the file cannot be read: No such file or directory\n");
 }
 
 }  // namespace
