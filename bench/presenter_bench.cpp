@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/desktop/sdl/frame_loop.h"
+#include "platform/desktop/sdl/window.h"
 #include "platform/screen.h"
-#include "platform/sdl/frame_loop.h"
-#include "platform/sdl/window.h"
 #include "platform/shared/palette.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/console/key_decoder.h"
+#include "platform/player/console/key_decoder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ bool KnownScanCode(std::uint8_t code) {
          code == 77 || code == 79 || code == 80 || code == 81 || code == 82 || code == 83;
 }
 
-void CheckKeys(const term::Keys& keys) {
+void CheckKeys(const key_decoder::Keys& keys) {
   Check(keys.size() <= 2);
   for (const key_buffer::Key& key : keys) {
     if (key.extended) {
@@ -31,7 +31,7 @@ void CheckKeys(const term::Keys& keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  term::KeyDecoder decoder;
+  key_decoder::KeyDecoder decoder;
   for (std::size_t i = 0; i < size; ++i) {
     // A byte of 0xFF stands for the reader's wait running out before the next byte.
     if (data[i] == 0xFF) {
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckKeys(decoder.Feed(data[i]));
   }
   CheckKeys(decoder.Timeout());
-  const term::Keys after = decoder.Feed('x');
+  const key_decoder::Keys after = decoder.Feed('x');
   Check(after.size() == 1 && *after.begin() == key_buffer::Key::Plain('x'));
   return 0;
 }

@@ -6,8 +6,8 @@
 
 #include "command_line.h"
 #include "game/program.h"
+#include "platform/desktop/system/helper_program.h"
 #include "platform/run.h"
-#include "platform/system/helper_program.h"
 #include "record/commands.h"
 
 namespace {

@@ -1,16 +1,21 @@
 # The boundaries that keep the game portable and its layers downhill.
 #
 # The files of the game (src/game, src/board, src/scores, src/pacing, src/record and the top-level
-# headers and sources beside game_state.h) and the service headers they see (src/platform/*.h) include only
-# the standard library, the game's own headers and platform/*.h; never a backend, SDL, POSIX or
-# a terminal header. Within the game the includes run downhill: the board and the scores include
-# nothing of the game's flow (src/game), the pacing nothing of the board, and the top-level
-# headers nothing of any of those folders; the records play the game and nothing of the game
-# includes them.
+# headers and sources beside game_state.h) and the service headers they see (src/platform/*.h)
+# include only the standard library, the game's own headers and platform/*.h; never a backend,
+# SDL, POSIX or a terminal header. Within the game the includes run downhill: the board and the
+# scores include nothing of the game's flow (src/game), the pacing nothing of the board, and the
+# top-level headers nothing of any of those folders; the records play the game and nothing of the
+# game includes them.
 #
-# The platform's shared code (src/platform/*.cpp and every folder of src/platform that is not a
-# backend's: shared, console, clock) includes nothing of a backend. A backend (real: sdl, term and system; headless; web) includes
-# the shared code and its own folders, never another backend's files.
+# The platform runs downhill too, every folder of it known here by name. At the bottom are the
+# service headers (src/platform/*.h): each is either one of the services every backend defines,
+# or one that shared/ defines on top of them; a header that is neither is a fault. Above them
+# shared/, which every backend links and which calls the backends' services only through their
+# headers; above it player/ (console/, clock/, interactive/: what the two backends a player plays
+# on share); above those the backends: desktop/ (sdl/, term/, system/) and web/ over player/,
+# headless/ over shared/ alone. A folder includes its own layer and those below it, never a
+# folder above it or another backend's; a file in a folder not named here is a fault.
 #
 #   cmake -DSOURCE_DIR=<folder holding src> [-DEXPECTED=<file>] -P check_includes.cmake
 #
@@ -43,22 +48,24 @@ set(reach_pacing pacing)
 set(reach_record record game board scores pacing)
 set(reach_top)
 
-# The backends with the folders each is made of; every other folder of src/platform is shared.
-set(backends real headless web)
-set(backend_real sdl term system)
-set(backend_headless headless)
-set(backend_web web)
-file(GLOB platform_folders LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}/src/platform"
-     "${SOURCE_DIR}/src/platform/*")
-set(shared_folders)
-foreach(folder ${platform_folders})
-  if(IS_DIRECTORY "${SOURCE_DIR}/src/platform/${folder}")
-    list(APPEND shared_folders ${folder})
-  endif()
+# The services each backend defines (the backend contract), and those shared/ defines over them.
+set(backend_services
+    busy_loop calibrated_wait console file_store graphics keyboard run speaker timer)
+set(shared_services caller colours files key_tap process quit rng screen)
+
+# Every folder of src/platform, with the folders its files may include.
+set(player_folders player/console player/clock player/interactive)
+set(desktop_folders desktop/sdl desktop/term desktop/system)
+set(platform_folders shared ${player_folders} ${desktop_folders} web headless)
+set(reach_shared shared)
+foreach(folder ${player_folders})
+  set(reach_${folder} shared ${player_folders})
 endforeach()
-foreach(backend ${backends})
-  list(REMOVE_ITEM shared_folders ${backend_${backend}})
+foreach(folder ${desktop_folders})
+  set(reach_${folder} shared ${player_folders} ${desktop_folders})
 endforeach()
+set(reach_web shared ${player_folders} web)
+set(reach_headless shared headless)
 
 file(GLOB game_files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/game/*" "${SOURCE_DIR}/src/board/*" "${SOURCE_DIR}/src/scores/*"
@@ -75,22 +82,16 @@ list(REMOVE_ITEM platform_files ${game_files})
 set(all_files ${game_files} ${platform_files})
 list(SORT all_files)
 
-# The folders under src/platform a platform file may include from: the shared ones, and for a
-# backend's file its own backend's.
-function(platform_reach file out)
-  set(reach ${shared_folders})
-  if(file MATCHES "^src/platform/([^/]+)/")
-    set(folder "${CMAKE_MATCH_1}")
-    foreach(backend ${backends})
-      if(folder IN_LIST backend_${backend})
-        list(APPEND reach ${backend_${backend}})
-      endif()
-    endforeach()
-  endif()
-  set(${out} ${reach} PARENT_SCOPE)
-endfunction()
-
 set(violations)
+file(GLOB service_headers LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}/src/platform"
+     "${SOURCE_DIR}/src/platform/*.h")
+foreach(header ${service_headers})
+  string(REGEX REPLACE "\\.h$" "" service "${header}")
+  if(NOT service IN_LIST backend_services AND NOT service IN_LIST shared_services)
+    list(APPEND violations "src/platform/${header}: a service neither the backends nor shared/ define")
+  endif()
+endforeach()
+
 foreach(file ${all_files})
   set(is_game_file FALSE)
   if(file IN_LIST game_files)
@@ -99,8 +100,11 @@ foreach(file ${all_files})
     if(file MATCHES "^src/([^/]+)/" AND CMAKE_MATCH_1 IN_LIST game_folders)
       set(reach ${reach_${CMAKE_MATCH_1}})
     endif()
+  elseif(file MATCHES "^src/platform/(.+)/[^/]+$" AND CMAKE_MATCH_1 IN_LIST platform_folders)
+    set(reach ${reach_${CMAKE_MATCH_1}})
   else()
-    platform_reach("${file}" reach)
+    list(APPEND violations "${file}: in a folder of src/platform the check does not know")
+    continue()
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line ${lines})
@@ -119,11 +123,11 @@ foreach(file ${all_files})
         if(CMAKE_MATCH_1 IN_LIST reach)
           set(allowed TRUE)
         endif()
-      elseif(NOT is_game_file AND included MATCHES "^platform/([^/]+)/[^/]+\\.h$")
+      elseif(NOT is_game_file AND included MATCHES "^platform/(.+)/[^/]+\\.h$")
         if(CMAKE_MATCH_1 IN_LIST reach)
           set(allowed TRUE)
         endif()
-      elseif(NOT is_game_file AND file MATCHES "^src/platform/[^/]+/"
+      elseif(NOT is_game_file AND file MATCHES "^src/platform/(desktop|web|headless)/"
              AND included MATCHES "^(game|board|scores|pacing|record)/[^/]+\\.h$")
         # A backend runs the game.
         set(allowed TRUE)

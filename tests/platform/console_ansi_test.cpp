@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/console/ansi.h"
+#include "platform/player/console/ansi.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "platform/console/key_decoder.h"
+#include "platform/player/console/key_decoder.h"
 
 namespace key_buffer {
 
@@ -25,7 +25,7 @@ namespace {
 using test_cases::PrintTo;
 
 using key_buffer::Key;
-using term::KeyDecoder;
+using key_decoder::KeyDecoder;
 namespace scan = keyboard::scan;
 
 std::vector<Key> Feed(KeyDecoder& decoder, std::string_view bytes) {

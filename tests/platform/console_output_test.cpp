@@ -1,4 +1,4 @@
-#include "platform/console/console_output.h"
+#include "platform/player/console/console_output.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ namespace {
 
 using test_cases::PrintTo;
 
-using term::ConsoleOutput;
-using term::OutputKind;
+using console_output::ConsoleOutput;
+using console_output::OutputKind;
 
 constexpr OutputKind kAnsiTerminal{true, true};
 constexpr OutputKind kDumbTerminal{true, false};

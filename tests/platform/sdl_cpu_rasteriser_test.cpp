@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/cpu_rasteriser.h"
+#include "platform/desktop/sdl/cpu_rasteriser.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.h"
-#include "platform/sdl/device_rest.h"
+#include "platform/desktop/sdl/device_rest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/sdl/square_wave.h"
+#include "platform/desktop/sdl/square_wave.h"
 
 namespace {
 

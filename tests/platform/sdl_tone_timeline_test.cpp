@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/tone_timeline.h"
+#include "platform/desktop/sdl/tone_timeline.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "case_name.h"
-#include "platform/sdl/window_keys.h"
+#include "platform/desktop/sdl/window_keys.h"
 
 namespace {
 

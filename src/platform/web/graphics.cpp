@@ -1,6 +1,6 @@
 #include <array>
 
-#include "platform/interactive/screen_device.h"
+#include "platform/player/interactive/screen_device.h"
 #include "platform/web/page.h"
 
 // The page's canvas, shown and hidden by the page.

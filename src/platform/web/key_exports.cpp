@@ -6,18 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console/key_decoder.h"
+#include "platform/player/console/key_decoder.h"
 #include "platform/shared/key_buffer.h"
 #include "platform/web/page_keys.h"
 
 namespace {
 
-term::KeyDecoder& TheDecoder() {
-  static term::KeyDecoder decoder;
+key_decoder::KeyDecoder& TheDecoder() {
+  static key_decoder::KeyDecoder decoder;
   return decoder;
 }
 
-void Deliver(const term::Keys& keys) {
+void Deliver(const key_decoder::Keys& keys) {
   for (const key_buffer::Key key : keys) key_buffer::Push(key);
 }
 
@@ -29,9 +29,9 @@ extern "C" {
 // waits for the rest of a sequence before it calls quintar_terminal_timeout (a lone ESC waits as
 // in the real terminal); 0 when nothing is pending.
 EMSCRIPTEN_KEEPALIVE int quintar_terminal_input(const std::uint8_t* bytes, std::size_t length) {
-  term::KeyDecoder& decoder = TheDecoder();
+  key_decoder::KeyDecoder& decoder = TheDecoder();
   for (std::size_t i = 0; i < length; ++i) Deliver(decoder.Feed(bytes[i]));
-  return decoder.Pending() ? term::KeyDecoder::kEscapeWaitMilliseconds : 0;
+  return decoder.Pending() ? key_decoder::KeyDecoder::kEscapeWaitMilliseconds : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void quintar_terminal_timeout() {

@@ -1,4 +1,4 @@
-#include "platform/interactive/key_wait.h"
+#include "platform/player/interactive/key_wait.h"
 
 #include "platform/web/page.h"
 

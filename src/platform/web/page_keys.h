@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/interactive/named_keys.h"
+#include "platform/player/interactive/named_keys.h"
 #include "platform/shared/cp437.h"
 #include "platform/shared/key_buffer.h"
 

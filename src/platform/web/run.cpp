@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-#include "platform/console/console_session.h"
 #include "platform/files.h"
+#include "platform/player/console/console_session.h"
 #include "platform/process.h"
 #include "platform/quit.h"
 #include "platform/web/page.h"

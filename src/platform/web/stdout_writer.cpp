@@ -1,6 +1,6 @@
 // The console's output goes to the terminal in the page, which takes the same bytes as a real
 // terminal: colours, clearing, code page 437 as UTF-8.
-#include "platform/console/stdout_writer.h"
+#include "platform/player/console/stdout_writer.h"
 
 #include "platform/web/page.h"
 
@@ -11,7 +11,7 @@ int WriteAll(std::string_view bytes) {
   return 0;
 }
 
-term::OutputKind Kind() {
+console_output::OutputKind Kind() {
   return {true, true};
 }
 

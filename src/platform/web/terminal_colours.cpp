@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/console/ansi.h"
+#include "platform/player/console/ansi.h"
 #include "platform/shared/palette.h"
 
 extern "C" {
