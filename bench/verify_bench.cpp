@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/rng.h"
 #include "platform/shared/key_buffer.h"
+#include "record/record_text.h"
 #include "record/recorder.h"
 #include "record/verify.h"
 
@@ -86,5 +88,35 @@ void BM_VerifyThousandPieceGame(benchmark::State& state) {
   std::filesystem::remove(file_name);
 }
 BENCHMARK(BM_VerifyThousandPieceGame)->Unit(benchmark::kMillisecond);
+
+// The most a short record can make a check wind the random sequence on: twenty games of one run,
+// each as far on as the game before can have drawn, with keys as far apart as a game may go.
+void BM_VerifyGamesAtTheirFurthestDraws(benchmark::State& state) {
+  const std::string file_name =
+      (std::filesystem::temp_directory_path() / "quintar_verify_reach_bench.rec").string();
+  std::string text;
+  std::uint64_t draws = 0;
+  for (int game = 0; game < 20; ++game) {
+    const std::uint64_t last_poll = 2 * record::kMostPollsWithoutAKey;
+    text += "QUINTAR record 1 level 5 preview on sound on\nrandom 7 " + std::to_string(draws) +
+            "\nfirst 3\nkeys " + std::to_string(record::kMostPollsWithoutAKey) + " 32\nkeys " +
+            std::to_string(last_poll) + " 32\nscore 0 pieces 0 rows 0\n";
+    draws += last_poll + record::kMostPollsWithoutAKey;
+  }
+  std::ofstream(file_name) << text;
+  for (auto _ : state) {
+    FreshRun();
+    std::ostringstream out;
+    std::ostringstream err;
+    if (record::Verify(file_name, out, err) == record::kUnreadable) {
+      state.SkipWithError(("the record is refused: " + err.str()).c_str());
+      break;
+    }
+  }
+  state.counters["record_bytes"] = static_cast<double>(text.size());
+  state.counters["draws"] = static_cast<double>(draws);
+  std::filesystem::remove(file_name);
+}
+BENCHMARK(BM_VerifyGamesAtTheirFurthestDraws)->Unit(benchmark::kMillisecond);
 
 }  // namespace

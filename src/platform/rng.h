@@ -20,7 +20,8 @@ void Seed(std::uint32_t seed);
 int Below(int n);
 
 State Current();
-// Puts the sequence back where `state` was; costs as many steps as its draws.
+// Puts the sequence back where `state` was; costs as many steps as its draws, or, where the last
+// Restore was to the same seed and no further, as many as the draws between the two.
 void Restore(State state);
 
 }  // namespace rng

@@ -1,46 +1,64 @@
 #include "record/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/files.h"
 #include "record/record_text.h"
 
 namespace record {
 namespace {
 
 // Far more than any run records (a game of 1,000 pieces takes about 60 kB): a file that goes on
-// past it, such as a device that never ends, is refused instead of filling the memory.
+// past it is refused instead of filling the memory.
 constexpr std::size_t kMostRecordBytes = std::size_t{64} << 20;
+constexpr std::size_t kFirstReadBytes = std::size_t{64} << 10;
 
 struct WholeFile {
   std::string text;
   std::string fault;  // why it cannot be had, if it cannot
 };
 
-// The system's own reason, so that a missing file and a forbidden one are told apart.
-std::string Unreadable(int errno_value) {
-  return std::string("the file cannot be read: ") + std::strerror(errno_value);
+// The system's own reason, so that a missing file and a forbidden one are told apart; for what is
+// there but no regular file, what it is.
+std::string Unreadable(const std::string& file_name, int errno_value) {
+  std::error_code unknown;
+  const auto status = std::filesystem::status(file_name, unknown);
+  const char* reason = std::strerror(errno_value);
+  if (!unknown && std::filesystem::is_directory(status)) {
+    reason = std::strerror(EISDIR);
+  } else if (!unknown && std::filesystem::exists(status) &&
+             !std::filesystem::is_regular_file(status)) {
+    reason = "it is not a regular file";
+  }
+  return std::string("the file cannot be read: ") + reason;
 }
 
-// C's stdio, so that the browser's build carries no stream.
+// Read as the high-score file is read: only a regular file, opened without waiting on what
+// stands there (a named pipe, a device), so that a record from anyone cannot hold the reader up.
+// A short record is read into a small buffer; a buffer it fills is made larger and read again.
 WholeFile ReadWhole(const std::string& file_name) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(file_name.c_str(), "rb"),
-                                                             &std::fclose);
-  if (!file) return {.text = {}, .fault = Unreadable(errno)};
-  std::string text;
-  char block[4096];
-  std::size_t got = 0;
-  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
-    if (got > kMostRecordBytes - text.size()) {
+  std::vector<std::uint8_t> bytes(kFirstReadBytes);
+  for (;;) {
+    const files::Reading reading = files::Read(file_name, bytes);
+    if (!reading.opened || reading.error != 0) {
+      return {.text = {}, .fault = Unreadable(file_name, reading.error)};
+    }
+    if (reading.size < bytes.size()) {
+      return {.text = std::string(bytes.begin(),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(reading.size)),
+              .fault = {}};
+    }
+    if (bytes.size() > kMostRecordBytes) {
       return {.text = {}, .fault = "the file is larger than any record (more than 64 MiB)"};
     }
-    text.append(block, got);
+    bytes.resize(std::min(bytes.size() * 16, kMostRecordBytes + 1));
   }
-  if (std::ferror(file.get()) != 0) return {.text = {}, .fault = Unreadable(errno)};
-  return {.text = std::move(text), .fault = {}};
 }
 
 }  // namespace

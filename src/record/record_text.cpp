@@ -30,6 +30,10 @@ std::vector<std::string_view> Words(std::string_view line) {
   }
 }
 
+bool AllDigits(std::string_view word) {
+  return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 // Digits only: no sign, no blank, nothing after them.
 template <typename Number>
 std::optional<Number> Parse(std::string_view word,
@@ -106,8 +110,12 @@ class Reader {
       return Fail(std::string(kFormatLineForm));
     }
     const auto version = Parse<std::uint32_t>(words_[2]);
-    if (!version || *version == 0) return Fail("the format version must be a number from 1");
-    if (*version > kFormatVersion) {
+    // A version too large for any number this reader holds is newer all the same.
+    const bool newer = version ? *version > kFormatVersion : AllDigits(words_[2]);
+    if (!newer && (!version || *version == 0)) {
+      return Fail("the format version must be a number from 1");
+    }
+    if (newer) {
       return Fail("the record is of format " + std::string(words_[2]) +
                   ", newer than this QUINTAR reads (" + std::to_string(kFormatVersion) +
                   "): play it with the version that made it, or a later one");
@@ -132,12 +140,24 @@ class Reader {
       return Fail("expected \"random <seed> <draws>\"");
     }
     const auto seed = Parse<std::uint32_t>(words_[1]);
-    const auto draws = Parse<std::uint64_t>(words_[2], kMostDraws);
     if (!seed) return Fail("the seed must be a number from 0 to 4294967295");
-    if (!draws) return Fail("the draws must be a number from 0 to " + std::to_string(kMostDraws));
+    const GameRecord* before = games_.empty() ? nullptr : &games_.back();
+    const auto draws = Parse<std::uint64_t>(words_[2]);
+    const bool goes_on = before && draws && before->seed == *seed && *draws >= before->draws;
+    const std::uint64_t most =
+        goes_on ? before->draws + Reach(*before) : kMostDrawsAtASequenceStart;
+    if (!draws || *draws > most) {
+      return Fail("the draws must be a number from 0 to " + std::to_string(most) +
+                  (goes_on ? ": the game before cannot have drawn more" : ""));
+    }
     game.seed = *seed;
     game.draws = *draws;
     return true;
+  }
+
+  // More key polls than the game can have come to: its last key's poll and a stretch without keys.
+  static std::uint64_t Reach(const GameRecord& game) {
+    return (game.polls.empty() ? 0 : game.polls.back().poll) + kMostPollsWithoutAKey;
   }
 
   bool FirstLine(GameRecord& game) {
@@ -162,8 +182,12 @@ class Reader {
     if (words_.size() < 3) return Fail("a keys line names its poll and at least one key");
     const auto poll = Parse<std::uint64_t>(words_[1]);
     if (!poll || *poll == 0) return Fail("the poll must be a number from 1");
-    if (!game.polls.empty() && *poll <= game.polls.back().poll) {
-      return Fail("the polls must come in rising order");
+    const std::uint64_t before = game.polls.empty() ? 0 : game.polls.back().poll;
+    if (*poll <= before) return Fail("the polls must come in rising order");
+    if (*poll - before > kMostPollsWithoutAKey) {
+      return Fail("the poll comes more than " + std::to_string(kMostPollsWithoutAKey) +
+                  " polls after the key before it (or the game's start): no game goes on so long "
+                  "without a key");
     }
     KeyPoll read{*poll, {}};
     for (std::size_t word = 2; word < words_.size(); ++word) {
@@ -186,6 +210,7 @@ class Reader {
     const auto pieces = Parse<std::uint32_t>(words_[3]);
     const auto rows = Parse<std::uint32_t>(words_[5]);
     if (!magnitude) return Fail("the score must be a whole number that fits in 32 bits");
+    if (negative && *magnitude == 0) return Fail("a score of 0 is written without a sign");
     if (!pieces || !rows) return Fail("pieces and rows must be numbers from 0");
     tally.score = negative ? static_cast<std::int32_t>(0u - *magnitude)
                            : static_cast<std::int32_t>(*magnitude);

@@ -24,8 +24,19 @@
 namespace record {
 
 inline constexpr int kFormatVersion = 1;
-// More than any game draws: a playback winds the generator on by this many steps at most.
-inline constexpr std::uint64_t kMostDraws = 100'000'000;
+// How long a game can go on without reading a key, in key polls, with room to spare. Without keys
+// every piece falls straight down in the five middle columns, so only the cells already left and
+// right of them can complete a row: about 70 pieces at most before the well is full, each of
+// them at most about 250 polls. A record's polls come at most this far apart, the first one at
+// most this far into the game.
+inline constexpr std::uint64_t kMostPollsWithoutAKey = 50'000;
+// The draws a game's record may start at. A game that goes on with the random sequence where the
+// game before it in the record started (the same seed, no fewer draws) may start as far on as the
+// game before can have drawn: every piece draws one number and takes at least three polls, so
+// fewer numbers than the polls that game can reach. Any other game starts a sequence of its own,
+// at most this far on. So a check winds the generator on by no more than the record's games can
+// reach, which grows with the record's length.
+inline constexpr std::uint64_t kMostDrawsAtASequenceStart = kMostPollsWithoutAKey;
 
 struct ReadError {
   std::size_t line = 0;  // from 1; 0 when the fault is the whole file's

@@ -1,6 +1,7 @@
 #include "record/record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +47,7 @@ TEST_P(UnreadableRecordFileTest, IsRefusedWithItsNameAndWhy) {
 }
 
 const std::string kTooLarge = "the file is larger than any record (more than 64 MiB)";
+const std::string kNotARegularFile = "the file cannot be read: it is not a regular file";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableRecordFileTest,
@@ -61,7 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 1: a character that has no place in a record"},
         Unreadable{"AFileOneByteLarger", [] { return SparseFile(kMostRecordBytes + 1); },
                    kTooLarge},
-        Unreadable{"ADeviceThatNeverEnds", [] { return std::string("/dev/zero"); }, kTooLarge}),
+        // Not even opened: a record from anyone may not hold its reader up or fill its memory.
+        Unreadable{"ADeviceThatNeverEnds", [] { return std::string("/dev/zero"); },
+                   kNotARegularFile},
+        Unreadable{"ANamedPipeNobodyWritesTo",
+                   [] {
+                     if (::mkfifo("pipe.rec", 0600) != 0) ADD_FAILURE() << "no named pipe";
+                     return std::string("pipe.rec");
+                   },
+                   kNotARegularFile},
+        Unreadable{"NoFile", [] { return std::string("missing.rec"); },
+                   "the file cannot be read: No such file or directory"}),
     CaseName{});
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(RecordTextTest, WhatIsWrittenReadsBackAsTheSameGames) {
   quiet.level = 9;
   quiet.preview = false;
   quiet.seed = 4294967295u;
-  quiet.draws = record::kMostDraws;
+  quiet.draws = record::kMostDrawsAtASequenceStart;
   quiet.tally = {-2147483647 - 1, 4294967295u, 0};
   GameRecord every_key = TwoPollGame();
   every_key.polls.clear();
@@ -68,8 +68,11 @@ TEST(RecordTextTest, WhatIsWrittenReadsBackAsTheSameGames) {
     every_key.polls.push_back(
         {static_cast<std::uint64_t>(key) + 1, {static_cast<std::uint8_t>(key)}});
   }
-  every_key.polls.push_back({18446744073709551615u, {1, 2, 3}});
-  const std::vector<GameRecord> games = {TwoPollGame(), quiet, every_key};
+  every_key.polls.push_back({256 + record::kMostPollsWithoutAKey, {1, 2, 3}});
+  // Further on in the same sequence by as much as the game before can have drawn.
+  GameRecord going_on = every_key;
+  going_on.draws = every_key.draws + every_key.polls.back().poll + record::kMostPollsWithoutAKey;
+  const std::vector<GameRecord> games = {TwoPollGame(), quiet, every_key, going_on};
   EXPECT_EQ(ReadGames(record::Write(games)), games);
 }
 
@@ -90,6 +93,15 @@ TEST(RecordTextTest, AnOlderVersionIsNeverRefusedButANewerOneIsWithAClearMessage
   const std::string second_game_newer =
       std::string(kTwoPollGame) + "QUINTAR record 3 level 1 preview on sound on\n";
   EXPECT_EQ(ReadFault(second_game_newer).line, 7u);
+}
+
+TEST(RecordTextTest, AVersionPastEveryNumberIsNewerStill) {
+  const ReadError newer =
+      ReadFault("QUINTAR record 100000000000000000000000000 level 5 preview on sound off\n");
+  EXPECT_EQ(newer.line, 1u);
+  EXPECT_EQ(newer.reason,
+            "the record is of format 100000000000000000000000000, newer than this QUINTAR reads "
+            "(1): play it with the version that made it, or a later one");
 }
 
 struct Fault {
@@ -138,10 +150,31 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"ASeedPast32Bits",
               "QUINTAR record 1 level 5 preview on sound off\nrandom 4294967296 1\n", 2,
               "the seed must be a number from 0 to 4294967295"},
-        Fault{"TooManyDraws", "QUINTAR record 1 level 5 preview on sound off\nrandom 1 100000001\n",
-              2, "the draws must be a number from 0 to 100000000"},
+        // A check winds the generator on by the draws: no further than a game can have come.
+        Fault{"MoreDrawsThanAGameStarts",
+              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 50001\n", 2,
+              "the draws must be a number from 0 to 50000"},
+        Fault{"ADrawCountPast64Bits",
+              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 18446744073709551616\n", 2,
+              "the draws must be a number from 0 to 50000"},
         Fault{"ASignedDrawCount", "QUINTAR record 1 level 5 preview on sound off\nrandom 1 +5\n", 2,
-              "the draws must be a number from 0 to 100000000"},
+              "the draws must be a number from 0 to 50000"},
+        Fault{"MoreDrawsThanTheGameBeforeCanHaveMade",
+              kHead + "keys 100 32\nscore 1 pieces 1 rows 0\n" +
+                  "QUINTAR record 1 level 5 preview on sound off\nrandom 1 50102\n",
+              7,
+              "the draws must be a number from 0 to 50101: the game before cannot have drawn more"},
+        Fault{"AnotherSeedStartsItsOwnSequence",
+              kHead + "keys 100 32\nscore 1 pieces 1 rows 0\n" +
+                  "QUINTAR record 1 level 5 preview on sound off\nrandom 2 50001\n",
+              7, "the draws must be a number from 0 to 50000"},
+        Fault{"FewerDrawsThanTheGameBeforeStartsASequence",
+              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 40000\nfirst 3\n"
+              "score 1 pieces 1 rows 0\n"
+              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 90000\nfirst 3\n"
+              "score 1 pieces 1 rows 0\n"
+              "QUINTAR record 1 level 5 preview on sound off\nrandom 1 50001\n",
+              10, "the draws must be a number from 0 to 50000"},
         Fault{"FirstPiece0", "QUINTAR record 1 level 5 preview on sound off\nrandom 1 1\nfirst 0\n",
               3, "expected \"first <piece kind 1-9>\""},
         Fault{"EndsInTheMiddle", kHead + "keys 4 32\n", 4,
@@ -149,6 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"Poll0", kHead + "keys 0 32\n", 4, "the poll must be a number from 1"},
         Fault{"PollsOutOfOrder", kHead + "keys 9 32\nkeys 9 32\n", 5,
               "the polls must come in rising order"},
+        Fault{"APollFurtherIntoTheGameThanItGoesWithoutKeys", kHead + "keys 50001 32\n", 4,
+              "the poll comes more than 50000 polls after the key before it (or the game's "
+              "start): no game goes on so long without a key"},
+        Fault{"APollFurtherFromTheKeyBefore", kHead + "keys 7 32\nkeys 50008 32\n", 5,
+              "the poll comes more than 50000 polls after the key before it (or the game's "
+              "start): no game goes on so long without a key"},
+        Fault{"APollPast64Bits", kHead + "keys 18446744073709551616 32\n", 4,
+              "the poll must be a number from 1"},
         Fault{"APollWithoutKeys", kHead + "keys 9\n", 4,
               "a keys line names its poll and at least one key"},
         Fault{"Key256", kHead + "keys 9 256\n", 4, "a key is a number from 0 to 255"},
@@ -159,6 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
               "expected \"score <score> pieces <pieces> rows <rows>\""},
         Fault{"AScorePast32Bits", kHead + "score 2147483648 pieces 1 rows 0\n", 4,
               "the score must be a whole number that fits in 32 bits"},
+        Fault{"ANegativeZeroScore", kHead + "score -0 pieces 1 rows 0\n", 4,
+              "a score of 0 is written without a sign"},
         Fault{"NegativePieces", kHead + "score 5 pieces -1 rows 0\n", 4,
               "pieces and rows must be numbers from 0"},
         Fault{"ABlankLineBetweenGames",

@@ -1,6 +1,7 @@
 #include "platform/rng.h"
 
 #include <limits>
+#include <optional>
 #include <random>
 
 #include "platform/timer.h"
@@ -21,6 +22,13 @@ struct Sequence {
 Sequence& TheSequence() {
   static Sequence sequence;
   return sequence;
+}
+
+// Where the last Restore put the sequence: a check restores game after game of one run, each
+// further on in the same sequence, and winds on from the game before instead of from the seed.
+std::optional<Sequence>& LastRestored() {
+  static std::optional<Sequence> restored;
+  return restored;
 }
 
 }  // namespace
@@ -52,9 +60,16 @@ State Current() {
 }
 
 void Restore(State state) {
-  Seed(state.seed);
-  TheSequence().generator.discard(state.draws);
-  TheSequence().state.draws = state.draws;
+  std::optional<Sequence>& restored = LastRestored();
+  if (restored && restored->state.seed == state.seed && restored->state.draws <= state.draws) {
+    TheSequence() = *restored;
+  } else {
+    Seed(state.seed);
+  }
+  Sequence& sequence = TheSequence();
+  sequence.generator.discard(state.draws - sequence.state.draws);
+  sequence.state.draws = state.draws;
+  restored = sequence;
 }
 
 }  // namespace rng
