@@ -56,17 +56,32 @@ void Recorder::Read(std::uint8_t key) {
   polls.back().keys.push_back(key);
 }
 
+namespace {
+
+// Where a save of `name` would write: its links followed one by one, as the save follows them, to
+// the file they end at, made or still to be made; the folders on the way resolved.
+std::filesystem::path WhereWritten(const std::string& name, std::error_code& unknown) {
+  namespace fs = std::filesystem;
+  constexpr int kMostLinks = 40;  // as many as the system follows
+  fs::path path = fs::absolute(name, unknown);
+  for (int links = 0; !unknown && links < kMostLinks; ++links) {
+    if (!fs::is_symlink(fs::symlink_status(path, unknown))) break;
+    const fs::path target = fs::read_symlink(path, unknown);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return fs::weakly_canonical(path, unknown).lexically_normal();
+}
+
+}  // namespace
+
 bool LeadsToTheHighScores(const std::string& file_name) {
   namespace fs = std::filesystem;
   std::error_code unknown;
   if (fs::equivalent(file_name, files::kHighScoreFileName, unknown)) return true;
   // Neither file may be there yet: where the two names would make the same file.
-  const auto where = [&](const fs::path& name) {
-    return fs::weakly_canonical(fs::absolute(name, unknown), unknown).lexically_normal();
-  };
-  const fs::path record = where(file_name);
+  const fs::path record = WhereWritten(file_name, unknown);
   if (unknown) return false;
-  const fs::path high_scores = where(files::kHighScoreFileName);
+  const fs::path high_scores = WhereWritten(files::kHighScoreFileName, unknown);
   return !unknown && record == high_scores;
 }
 

@@ -65,6 +65,28 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::string("./QUINTAR.HIS");
               },
               true},
+        // A link that leads nowhere yet: the record's save would make the high-score file.
+        Place{"ALinkToItBeforeTheFileIsMade",
+              [] {
+                fs::remove("QUINTAR.HIS");
+                fs::create_symlink("QUINTAR.HIS", "dangling.rec");
+                return std::string("dangling.rec");
+              },
+              true},
+        Place{"ALinkToALinkToItBeforeTheFileIsMade",
+              [] {
+                fs::remove("QUINTAR.HIS");
+                fs::create_symlink("../QUINTAR.HIS", "sub/first.rec");
+                fs::create_symlink("sub/first.rec", "second.rec");
+                return std::string("second.rec");
+              },
+              true},
+        Place{"ALinkToAnotherFoldersHighScoreFileBeforeItIsMade",
+              [] {
+                fs::create_symlink("sub/QUINTAR.HIS", "elsewhere.rec");
+                return std::string("elsewhere.rec");
+              },
+              false},
         Place{"AnotherFoldersHighScoreFile", [] { return std::string("sub/QUINTAR.HIS"); }, false},
         Place{"ARecordBesideIt", [] { return std::string("run.rec"); }, false},
         Place{"ANameThatStartsTheSame", [] { return std::string("QUINTAR.HIS.rec"); }, false}),
