@@ -12,11 +12,14 @@ constexpr std::string_view kVersion = "--version";
 constexpr std::string_view kRecord = "--record";
 constexpr std::string_view kReplay = "--replay";
 constexpr std::string_view kVerify = "--verify";
+constexpr std::string_view kTable = "--table";
+constexpr std::string_view kSend = "--send";
 
 // The first line of the help, and the hint after a refused argument.
 constexpr std::string_view kSynopsis =
     "Usage: quintar [--help | --version | --record FILE | --replay FILE [N] |\n"
-    "                --verify FILE]\n";
+    "                --verify FILE | --table URL [--record FILE] |\n"
+    "                --send FILE URL [NAME]]\n";
 
 constexpr std::string_view kAbout =
     "\n"
@@ -47,11 +50,16 @@ constexpr std::string_view kAbout =
     "                         ends it, and no score is kept\n"
     "  --verify FILE          check every game of a record at once: exit 0 when all\n"
     "                         reach their recorded results, 1 when one does not, 2\n"
-    "                         when the file cannot be read\n";
+    "                         when the file cannot be read\n"
+    "  --table URL            play for the world table at URL: each game is dealt\n"
+    "                         from a seed the table hands out, and the games that\n"
+    "                         entered a name are sent to it when the run is over\n"
+    "  --send FILE URL [NAME] send every game of a record to the world table at URL,\n"
+    "                         under NAME (your login name by default)\n";
 
 bool IsOption(std::string_view argument) {
   return argument == kHelp || argument == kVersion || argument == kRecord || argument == kReplay ||
-         argument == kVerify;
+         argument == kVerify || argument == kTable || argument == kSend;
 }
 
 // The complaint is written as its parts come, then the synopsis.
@@ -77,6 +85,46 @@ std::optional<std::size_t> GameNumber(std::string_view text) {
   return number;
 }
 
+// A table is reached over HTTP, or HTTPS behind a proxy that ends TLS.
+bool IsTableAddress(std::string_view text) {
+  return (text.starts_with("http://") && text.size() > 7) ||
+         (text.starts_with("https://") && text.size() > 8);
+}
+
+// "--record FILE" and "--table URL", each at most once, in either order.
+Outcome AnswerPlay(std::span<const char* const> arguments, std::ostream& err) {
+  Play play;
+  for (std::size_t at = 0; at < arguments.size(); at += 2) {
+    const std::string_view option = arguments[at];
+    const bool record = option == kRecord;
+    if (!record && option != kTable) return Refuse(err, "unexpected argument '", option, "'");
+    std::string& value = record ? play.record_file : play.table;
+    if (!value.empty()) return Refuse(err, "'", option, "' is given twice");
+    // An empty name (an unset shell variable, say) names no file: a run would keep no record.
+    if (at + 1 >= arguments.size() || *arguments[at + 1] == '\0') {
+      return Refuse(err, option, record ? " needs a record file" : " needs the table's address");
+    }
+    value = arguments[at + 1];
+    if (!record && !IsTableAddress(value)) {
+      return Refuse(err, "the table's address must start with http:// or https://");
+    }
+  }
+  return play;
+}
+
+Outcome AnswerSend(std::span<const char* const> arguments, std::ostream& err) {
+  if (arguments.size() < 3 || *arguments[1] == '\0') {
+    return Refuse(err, kSend, " needs a record file and the table's address");
+  }
+  if (arguments.size() > 4) return Refuse(err, "unexpected argument '", arguments[4], "'");
+  Send send{arguments[1], arguments[2], arguments.size() > 3 ? arguments[3] : ""};
+  if (!IsTableAddress(send.table)) {
+    return Refuse(err, "the table's address must start with http:// or https://");
+  }
+  if (arguments.size() > 3 && send.name.empty()) return Refuse(err, "the name is empty");
+  return send;
+}
+
 }  // namespace
 
 std::string Usage() {
@@ -98,6 +146,8 @@ Outcome Answer(std::span<const char* const> arguments, std::ostream& out, std::o
     return Reply("quintar " QUINTAR_VERSION "\n", out, err);
   }
   if (!IsOption(option)) return Refuse(err, "unknown argument '", option, "'");
+  if (option == kRecord || option == kTable) return AnswerPlay(arguments, err);
+  if (option == kSend) return AnswerSend(arguments, err);
   // An empty name (an unset shell variable, say) names no file: a run would keep no record.
   if (arguments.size() < 2 || *arguments[1] == '\0') {
     return Refuse(err, option, " needs a record file");
@@ -107,7 +157,6 @@ Outcome Answer(std::span<const char* const> arguments, std::ostream& out, std::o
   if (arguments.size() > most) {
     return Refuse(err, "unexpected argument '", arguments[most], "'");
   }
-  if (option == kRecord) return Play{file};
   if (option == kVerify) return Verify{file};
   if (arguments.size() < 3) return Replay{file, 1};
   const auto game = GameNumber(arguments[2]);

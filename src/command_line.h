@@ -1,7 +1,8 @@
 // What the program makes of its command line, before anything of the game starts: with no
 // arguments the game is played; "--help" and "--version" answer and end the run; "--record",
-// "--replay" and "--verify" name a record file; anything else is refused, so that a mistyped
-// option never starts a game the player did not ask for.
+// "--replay" and "--verify" name a record file; "--table" names a world table to play for and
+// "--send" a record to send to one; anything else is refused, so that a mistyped option never
+// starts a game the player did not ask for.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +15,12 @@ namespace command_line {
 
 inline constexpr int kRefused = 2;
 
-// A run of games, each one written to `record_file` as it ends when one is named.
+// A run of games, each one written to `record_file` as it ends when one is named. With a `table`
+// (its address), each game is dealt from the table's seed and the games that entered a name are
+// sent to it when the run is over.
 struct Play {
   std::string record_file;
+  std::string table;
   friend bool operator==(const Play&, const Play&) = default;
 };
 // Game `game` (from 1) of a record file, watched in the window.
@@ -31,8 +35,17 @@ struct Verify {
   friend bool operator==(const Verify&, const Verify&) = default;
 };
 
+// Every game of a record file sent to the world table at `table`, under `name` (empty: the
+// player's login name).
+struct Send {
+  std::string file;
+  std::string table;
+  std::string name;
+  friend bool operator==(const Send&, const Send&) = default;
+};
+
 // The exit code of a run that ends here, or what the run is to do.
-using Outcome = std::variant<int, Play, Replay, Verify>;
+using Outcome = std::variant<int, Play, Replay, Verify, Send>;
 
 // The arguments after the program's name. A run that ends here has its answer on `out` or its
 // refusal on `err` when this returns.

@@ -9,12 +9,14 @@
 #include "platform/desktop/system/helper_program.h"
 #include "platform/run.h"
 #include "record/commands.h"
+#include "world/table_run.h"
 
 namespace {
 
 struct Carry {
   int operator()(int exit_code) const { return exit_code; }
   int operator()(const command_line::Play& play) const {
+    if (!play.table.empty()) return world::PlayForTable(play, std::cout);
     if (play.record_file.empty()) return platform::Run(RunQuintar);
     return record::RunRecorded(play.record_file);
   }
@@ -24,6 +26,9 @@ struct Carry {
   int operator()(const command_line::Verify& verify) const {
     const std::string arguments[] = {verify.file};
     return helper_program::Replace("quintar-verify", arguments);
+  }
+  int operator()(const command_line::Send& send) const {
+    return world::SendRecordFile(send, std::cout, std::cerr);
   }
 };
 

@@ -15,9 +15,13 @@ constexpr std::int16_t kPreviewRow = 10;
 
 }  // namespace
 
+void DrawNextKind() {
+  Game.NextKind = static_cast<std::int16_t>(rng::Below(kLastPieceKind) + 1);
+}
+
 void PrepareNextPiece() {
   const std::int16_t kind = Game.NextKind;
-  Game.NextKind = static_cast<std::int16_t>(rng::Below(kLastPieceKind) + 1);
+  DrawNextKind();
   if (Game.ShowNext) {
     // The old preview is drawn again in black: its colour entry stands at 0 meanwhile.
     const std::uint16_t colour = Game.PieceColours[kind];

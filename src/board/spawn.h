@@ -2,4 +2,6 @@
 #pragma once
 
 void PrepareNextPiece();
+// The kind that comes after the falling one, drawn from the random sequence into NextKind.
+void DrawNextKind();
 void PlacePiece();

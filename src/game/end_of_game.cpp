@@ -1,6 +1,7 @@
 #include "game/end_of_game.h"
 
 #include "game/high_score_check.h"
+#include "game/play_watch.h"
 #include "game_state.h"
 #include "pacing/delay.h"
 #include "pacing/tone.h"
@@ -18,4 +19,5 @@ void EndOfGame() {
 void CountGame() {
   CheckHighScore();
   ++Game.GamesPlayed;
+  GameCounted();
 }

@@ -20,3 +20,7 @@ void PlayStarts() {
 void PlayOver() {
   if (Watcher()) Watcher()->PlayOver();
 }
+
+void GameCounted() {
+  if (Watcher()) Watcher()->Counted();
+}

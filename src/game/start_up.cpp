@@ -1,6 +1,7 @@
 #include "game/start_up.h"
 
 #include "board/pieces.h"
+#include "board/spawn.h"
 #include "game/ask_level.h"
 #include "game/calibrate_speed.h"
 #include "game/graphics_start.h"
@@ -18,7 +19,7 @@ void StartUp() {
   Game.ShowNext = true;
   LoadHighScores();
   CalibrateSpeed();
-  Game.NextKind = static_cast<std::int16_t>(rng::Below(kLastPieceKind) + 1);
+  DrawNextKind();
   Game.GamesPlayed = 0;
   InitPieceColours();
   AskLevel();

@@ -97,9 +97,8 @@ int PlayReplay() {
   return 0;
 }
 
-}  // namespace
-
-int RunRecorded(const std::string& file_name) {
+// kRefused, said on stderr, for a record file that must not or cannot be written; else 0.
+int RefuseRecordFile(const std::string& file_name) {
   if (LeadsToTheHighScores(file_name)) {
     std::fprintf(stderr, "quintar: the record %s would take the place of the high scores in %s\n",
                  file_name.c_str(), files::kHighScoreFileName);
@@ -110,7 +109,20 @@ int RunRecorded(const std::string& file_name) {
                  std::strerror(error));
     return kRefused;
   }
+  return 0;
+}
+
+}  // namespace
+
+int RunRecorded(const std::string& file_name) {
   static Recorder recorder(file_name);
+  return RunRecordedBy(recorder, file_name);
+}
+
+int RunRecordedBy(Recorder& recorder, const std::string& file_name) {
+  if (!file_name.empty()) {
+    if (const int refused = RefuseRecordFile(file_name); refused != 0) return refused;
+  }
   WatchPlay(&recorder);
   const int exit_code = platform::Run(RunQuintar);
   WatchPlay(nullptr);

@@ -10,6 +10,10 @@ namespace record {
 // written is named on stderr before anything starts (exit code 2).
 int RunRecorded(const std::string& file_name);
 
+class Recorder;
+// The same with a recorder of the caller's, whose record file (if it has one) is `file_name`.
+int RunRecordedBy(Recorder& recorder, const std::string& file_name);
+
 // Game `number` of a record file played back in the window at its own speed and with its sound;
 // ESC ends it, nothing is saved. An unreadable file or a game it does not hold: exit code 2.
 int RunReplay(const std::string& file_name, std::size_t number);

@@ -33,6 +33,7 @@ void Recorder::PlayOver() {
   key_tap::Attach(nullptr);
   playing_.tally = {Game.Score, Game.PiecesPlaced, Game.RowsCleared};
   games_.push_back(std::move(playing_));
+  if (file_name_.empty()) return;
   // The run goes on without its record rather than lose its scores to it.
   if (const int error = WriteRecordFile(file_name_, Write(games_)); error != 0 && !failed_) {
     failed_ = true;

@@ -14,6 +14,7 @@ namespace record {
 
 class Recorder : public PlayWatcher, public key_tap::Tap {
  public:
+  // An empty `file_name` keeps the games in memory only.
   explicit Recorder(std::string file_name);
 
   void PlayStarts() override;

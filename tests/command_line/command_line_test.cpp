@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kRefusalHint =
     "Usage: quintar [--help | --version | --record FILE | --replay FILE [N] |\n"
-    "                --verify FILE]\n";
+    "                --verify FILE | --table URL [--record FILE] |\n"
+    "                --send FILE URL [NAME]]\n";
 
 struct Outcome {
   std::optional<int> exit_code;  // nothing when a run is to follow
@@ -64,6 +65,27 @@ TEST(CommandLineTest, TheRecordOptionsNameTheirFileAndTheReplayItsGame) {
   EXPECT_EQ(verify.out + verify.err, "");
 }
 
+TEST(CommandLineTest, ATableIsPlayedForWithOrWithoutARecordAndARecordSentToOne) {
+  using command_line::Play;
+  using command_line::Send;
+  for (const auto& [arguments, play] : std::vector<std::pair<std::vector<const char*>, Play>>{
+           {{"--table", "http://127.0.0.1:8080"}, {"", "http://127.0.0.1:8080"}},
+           {{"--table", "https://t.example.org/q/", "--record", "r"},
+            {"r", "https://t.example.org/q/"}},
+           {{"--record", "r", "--table", "http://h"}, {"r", "http://h"}}}) {
+    const Outcome outcome = Answer(arguments);
+    ASSERT_TRUE(std::holds_alternative<Play>(outcome.answer)) << outcome.err;
+    EXPECT_EQ(std::get<Play>(outcome.answer), play);
+  }
+  for (const auto& [arguments, send] : std::vector<std::pair<std::vector<const char*>, Send>>{
+           {{"--send", "r", "http://h"}, {"r", "http://h", ""}},
+           {{"--send", "r", "http://h", "Anna"}, {"r", "http://h", "Anna"}}}) {
+    const Outcome outcome = Answer(arguments);
+    ASSERT_TRUE(std::holds_alternative<Send>(outcome.answer)) << outcome.err;
+    EXPECT_EQ(std::get<Send>(outcome.answer), send);
+  }
+}
+
 struct Misuse {
   const char* name;
   std::vector<const char*> arguments;
@@ -99,7 +121,39 @@ INSTANTIATE_TEST_SUITE_P(
                {"--replay", "a", "-1"},
                "the game number must be a whole number from 1"},
         Misuse{"ReplayWithTooMuch", {"--replay", "a", "1", "2"}, "unexpected argument '2'"},
-        Misuse{"HelpWithARecord", {"--help", "--record", "a"}, "'--record' goes alone"}),
+        Misuse{"HelpWithARecord", {"--help", "--record", "a"}, "'--record' goes alone"},
+        Misuse{"TableWithoutAddress", {"--table"}, "--table needs the table's address"},
+        Misuse{"TableOfAnEmptyAddress", {"--table", ""}, "--table needs the table's address"},
+        Misuse{"TableOfAFile",
+               {"--table", "table.db"},
+               "the table's address must start with http:// or https://"},
+        Misuse{"TableOfAnotherScheme",
+               {"--table", "ftp://h"},
+               "the table's address must start with http:// or https://"},
+        Misuse{"TableOfASchemeAlone",
+               {"--table", "http://"},
+               "the table's address must start with http:// or https://"},
+        Misuse{"TableTwice",
+               {"--table", "http://a", "--table", "http://b"},
+               "'--table' is given twice"},
+        Misuse{"RecordTwiceBesideATable",
+               {"--record", "a", "--table", "http://h", "--record", "b"},
+               "'--record' is given twice"},
+        Misuse{"TableWithAReplay",
+               {"--table", "http://h", "--replay", "a"},
+               "unexpected argument '--replay'"},
+        Misuse{"SendWithoutAddress",
+               {"--send", "a"},
+               "--send needs a record file and the table's address"},
+        Misuse{"SendOfAnEmptyName",
+               {"--send", "", "http://h"},
+               "--send needs a record file and the table's address"},
+        Misuse{"SendToAFile",
+               {"--send", "a", "b"},
+               "the table's address must start with http:// or https://"},
+        Misuse{"SendUnderAnEmptyName", {"--send", "a", "http://h", ""}, "the name is empty"},
+        Misuse{
+            "SendWithTooMuch", {"--send", "a", "http://h", "N", "x"}, "unexpected argument 'x'"}),
     CaseName{});
 
 TEST(CommandLineTest, HelpPrintsTheUsageAndEndsTheRun) {
@@ -142,6 +196,8 @@ TEST(CommandLineTest, UsageNamesTheGameItsKeysAndTheScoreFile) {
            "  --record FILE          play as usual and keep every game in the record FILE\n",
            "  --replay FILE [N]      watch game N (the first by default) of a record; ESC\n",
            "  --verify FILE          check every game of a record at once: exit 0 when all\n",
+           "  --table URL            play for the world table at URL: each game is dealt\n",
+           "  --send FILE URL [NAME] send every game of a record to the world table at URL,\n",
        }) {
     EXPECT_NE(usage.find(line), std::string::npos) << line;
   }

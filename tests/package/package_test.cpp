@@ -315,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                "quintar: unknown argument '--level=5'\n"
                "Usage: quintar [--help | --version | --record FILE | --replay "
                "FILE [N] |\n"
-               "                --verify FILE]\n"},
+               "                --verify FILE | --table URL [--record FILE] |\n"
+               "                --send FILE URL [NAME]]\n"},
         // The checker is found where the package puts it.
         Answer{"VerifyOfAMissingRecord",
                {"--verify", "none.rec"},

@@ -65,6 +65,7 @@ class RunPlayer : public PlayWatcher {
     playing_ = false;
     inner_.PlayOver();
   }
+  void Counted() override { inner_.Counted(); }
 
  private:
   void Act() {
