@@ -84,7 +84,8 @@ Result Post(std::string_view address, std::string_view path, std::string_view bo
   if (easy.handle != nullptr) {
     curl_easy_setopt(easy.handle, CURLOPT_POST, 1L);
     curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy.handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                     static_cast<curl_off_t>(body.size()));
     easy.headers = curl_slist_append(easy.headers, "Content-Type: text/plain; charset=us-ascii");
   }
   return Perform(easy, address, path, seconds);

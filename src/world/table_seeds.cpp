@@ -1,8 +1,7 @@
 #include "world/table_seeds.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <utility>
 #include <variant>
 

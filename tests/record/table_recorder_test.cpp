@@ -25,7 +25,8 @@ using record::GameRecord;
 // Deals the seeds it is given, one a game; nothing where a game's is none.
 class ListedSeeds : public record::SeedDealer {
  public:
-  explicit ListedSeeds(std::vector<std::optional<std::uint32_t>> seeds) : seeds_(std::move(seeds)) {}
+  explicit ListedSeeds(std::vector<std::optional<std::uint32_t>> seeds)
+      : seeds_(std::move(seeds)) {}
   std::optional<std::uint32_t> Deal() override { return seeds_.at(dealt_++); }
 
  private:
