@@ -19,9 +19,10 @@ bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool)
 # libFuzzer comes with clang's run-time libraries (libclang-rt-dev: those of Debian's clang).
 fuzz_packages=(clang libclang-rt-dev)
 # The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
-# and the metadata, and man check the package.
+# and the metadata, and man check the package; tmux is the light terminal the console is read
+# back from.
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox lintian blhc devscripts
-               desktop-file-utils appstream man-db)
+               desktop-file-utils appstream man-db tmux)
 # The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
 # machine whose node came with its own npm keeps it), and Python for make serve.
 web_packages=(emscripten python3)

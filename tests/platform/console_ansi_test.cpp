@@ -25,7 +25,7 @@ TEST(AnsiColours, EgaColoursMapToTheirAnsiNamesakes) {
   for (const Case& c : cases) {
     EXPECT_EQ(ansi::ForegroundParameter(c.ega), c.sgr) << c.name;
   }
-  EXPECT_EQ(ansi::Foreground(12), "\x1b[91m");
+  EXPECT_EQ(ansi::OnBlack(12), "\x1b[91;40m");
 }
 
 }  // namespace

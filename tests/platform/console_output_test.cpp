@@ -53,12 +53,17 @@ void WriteAScreen(ConsoleOutput& console) {
   console.Leave();
 }
 
-TEST(ConsoleOutput, AnAnsiTerminalGetsItsColoursAndClearings) {
+// Every colour stands on black, and every clearing clears to it: the first in the PC's light
+// grey, a later one in the colour chosen last. Leaving gives the terminal its own colours back.
+TEST(ConsoleOutput, AnAnsiTerminalGetsItsColoursOnBlackAndClearingsToBlack) {
   Output out;
   ConsoleOutput console = out.Console(kAnsiTerminal);
   WriteAScreen(console);
   EXPECT_EQ(out.received,
-            "\x1b[H\x1b[2J\x1b[91m  Hello!\n\n\x1b[37mLEVEL ? >\x1b[H\x1b[2JThanks\x1b[0m\n");
+            "\x1b[37;40m\x1b[H\x1b[2J\x1b[91;40m  Hello!\n\n\x1b[37;40mLEVEL ? >"
+            "\x1b[37;40m\x1b[H\x1b[2JThanks\x1b[0m\n");
+  console.Return();
+  EXPECT_TRUE(out.received.ends_with("\x1b[0m\n\x1b[37;40m")) << "the game's colours again";
 }
 
 // A dumb terminal (an editor's shell buffer), a file or a pipe: the same texts and lines, without

@@ -40,7 +40,8 @@ test('greeting, speed line and level prompt are byte for byte the desktop progra
   await sleep(300);
   assert.equal(await game.text(), kGreeting);
   const bytes = Buffer.from(await game.bytes()).toString('latin1');
-  assert.ok(bytes.startsWith('\x1b[H\x1b[2J\x1b[91m'), 'cleared, then light red');
+  assert.ok(bytes.startsWith('\x1b[37;40m\x1b[H\x1b[2J\x1b[91;40m'),
+            'cleared to black, then light red on black');
   // The colours of the EGA text console, as a terminal shows them: ANSI 9 light red, 12 light
   // blue, 11 yellow, 7 light grey.
   assert.equal(await lineColour(game, 'Hello!'), 9);

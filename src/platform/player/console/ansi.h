@@ -16,8 +16,10 @@ constexpr int ForegroundParameter(int ega_colour) {
   return base + kEgaToAnsi[static_cast<std::size_t>(ega_colour % 8)];
 }
 
-inline std::string Foreground(int ega_colour) {
-  return "\x1b[" + std::to_string(ForegroundParameter(ega_colour)) + "m";
+// The text colour on the PC's black: the old screen was black behind every text, and a terminal
+// whose own background is light would show its light grey and yellow all but unreadable.
+inline std::string OnBlack(int ega_colour) {
+  return "\x1b[" + std::to_string(ForegroundParameter(ega_colour)) + ";40m";
 }
 
 inline constexpr char kResetColours[] = "\x1b[0m";

@@ -1,5 +1,6 @@
 // What the console sends to the standard output, and what it knows of it: whether text stands on
-// the current line, the game's text colour, and whether the output is still there at all.
+// the current line, the game's text colour (always on black), and whether the output is still
+// there at all.
 //
 // Once the output has gone (the reader of a pipe went away, the terminal hung up) nothing more is
 // sent and nothing fails: the player who could have read it has left, which is no error of the
@@ -34,8 +35,13 @@ class ConsoleOutput {
   // Each of these gives 0, or the errno value of a failure that stops the run.
 
   // Without escape sequences the clearing shows as a fresh line, so the old text stays readable.
+  // With them the screen is cleared to the black of the game's colours, as the PC cleared it to
+  // its text attribute; before any colour was chosen that is the PC's own, light grey on black.
   int Clear() {
-    return kind_.escapes ? Send(ansi::kClearAndHome, Cursor::kLineStart) : FreshLine();
+    if (!kind_.escapes) return FreshLine();
+    if (colour_ < 0) colour_ = kPcTextColour;
+    if (const int error = ShowColour()) return error;
+    return Send(ansi::kClearAndHome, Cursor::kLineStart);
   }
   int SetColour(int colour) {
     colour_ = colour & 0x0F;  // the blink bit and beyond have no meaning here
@@ -60,12 +66,14 @@ class ConsoleOutput {
   bool Gone() const { return gone_; }
 
  private:
+  static constexpr int kPcTextColour = 7;
+
   // Where the cursor is after a write.
   enum class Cursor { kUnmoved, kMidLine, kLineStart };
 
   int ShowColour() {
     if (!kind_.escapes) return 0;
-    const int error = Send(ansi::Foreground(colour_), Cursor::kUnmoved);
+    const int error = Send(ansi::OnBlack(colour_), Cursor::kUnmoved);
     if (error == 0 && !gone_) tinted_ = true;
     return error;
   }
