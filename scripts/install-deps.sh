@@ -20,9 +20,9 @@ bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool)
 fuzz_packages=(clang libclang-rt-dev)
 # The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
 # and the metadata, and man check the package; tmux is the light terminal the console is read
-# back from.
+# back from, and locales has the sources of the Latin-1 locale the charset tests make.
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox lintian blhc devscripts
-               desktop-file-utils appstream man-db tmux)
+               desktop-file-utils appstream man-db tmux locales)
 # The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
 # machine whose node came with its own npm keeps it), and Python for make serve.
 web_packages=(emscripten python3)

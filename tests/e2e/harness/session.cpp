@@ -66,6 +66,7 @@ void Session::Launch(const SessionOptions& options) {
   launch.binary = options.binary;
   launch.arguments = options.arguments;
   launch.working_directory = directory_.string();
+  launch.environment = options.environment;
   launch.environment["DISPLAY"] = display_->Name();
   if (options.audio == Audio::kDiskFile) {
     const std::filesystem::path device = directory_ / "speaker.pipe";

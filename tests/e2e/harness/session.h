@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ struct SessionOptions {
   std::optional<std::string> term;  // TERM, xterm unless given
   // SDL_RENDER_DRIVER, a player's own choice of renderer; unset, the game chooses.
   std::optional<std::string> render_driver;
+  // More of the player's environment (a locale, say); the settings above win over these.
+  std::map<std::string, std::string> environment;
 };
 
 // A start with this "QUINTAR.HIS" in the directory.

@@ -6,9 +6,12 @@
 
 #include <array>
 #include <cerrno>
+#include <span>
+#include <string>
 #include <thread>
 
 #include "platform/desktop/system/key_sources.h"
+#include "platform/desktop/term/locale_charset.h"
 #include "platform/player/console/key_decoder.h"
 #include "platform/quit.h"
 #include "platform/shared/key_buffer.h"
@@ -48,17 +51,20 @@ Input WaitForInput(const key_decoder::KeyDecoder& decoder, int wake_read) {
   }
 }
 
-// False at the end of the input.
-bool ReadAndDecode(key_decoder::KeyDecoder& decoder) {
+// False at the end of the input. The decoder reads UTF-8: letters typed in a terminal of another
+// charset are turned into it first (the keys' escape sequences are ASCII in every one).
+bool ReadAndDecode(key_decoder::KeyDecoder& decoder, locale_charset::TypedText& typed) {
   std::array<std::uint8_t, 64> bytes{};
   const ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
   if (count < 0) return errno == EINTR || errno == EAGAIN;
-  for (ssize_t i = 0; i < count; ++i) Deliver(decoder.Feed(bytes[static_cast<std::size_t>(i)]));
+  const std::string utf8 = typed.ToUtf8(std::span(bytes).first(static_cast<std::size_t>(count)));
+  for (const char byte : utf8) Deliver(decoder.Feed(static_cast<std::uint8_t>(byte)));
   return count > 0;
 }
 
 void Loop(bool terminal, int wake_read) {
   key_decoder::KeyDecoder decoder;
+  locale_charset::TypedText typed;
   for (;;) {
     const Input input = WaitForInput(decoder, wake_read);
     if (input == Input::kStop) return;
@@ -66,7 +72,7 @@ void Loop(bool terminal, int wake_read) {
       Deliver(decoder.Timeout());
       continue;
     }
-    if (input == Input::kEnded || !ReadAndDecode(decoder)) break;
+    if (input == Input::kEnded || !ReadAndDecode(decoder, typed)) break;
   }
   Deliver(decoder.Timeout());
   // A terminal ends only when it went away (its window closed, the line hung up): the player

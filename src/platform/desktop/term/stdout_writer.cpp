@@ -5,10 +5,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+
+#include "platform/desktop/term/locale_charset.h"
 
 namespace stdout_writer {
 
-int WriteAll(std::string_view bytes) {
+namespace {
+
+int WriteAllAsTheyAre(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (written >= 0) {
@@ -24,6 +29,13 @@ int WriteAll(std::string_view bytes) {
     return errno;
   }
   return 0;
+}
+
+}  // namespace
+
+int WriteAll(std::string_view bytes) {
+  if (locale_charset::IsUtf8()) return WriteAllAsTheyAre(bytes);
+  return WriteAllAsTheyAre(locale_charset::FromUtf8(bytes));
 }
 
 console_output::OutputKind Kind() {

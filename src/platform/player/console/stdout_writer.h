@@ -8,7 +8,9 @@
 
 namespace stdout_writer {
 
-// Writes all of `bytes`; the result is 0 or the errno value of the failure.
+// Writes all of `bytes` (UTF-8 text and escape sequences) in the charset the output takes: the
+// terminal's own, as the player's locale names it, on the desktop; UTF-8 in the page. The result
+// is 0 or the errno value of the failure.
 int WriteAll(std::string_view bytes);
 
 // What the standard output is, as it was at the start: a terminal (and whether it takes escape
