@@ -11,13 +11,8 @@ namespace {
 // On the centre line of the glyph's first segment, so every drawn colour shows there.
 constexpr int kProbeRight = 6;
 
-struct Segment {
-  int dx;
-  int dy;
-};
-
 // A square spiral that winds clockwise inward from the cell origin.
-constexpr std::array<Segment, 11> kCellGlyph{{
+constexpr std::array<screen::Offset, 11> kCellGlyph{{
     {kCellFigureSize, 0},
     {0, kCellFigureSize},
     {-kCellFigureSize, 0},
@@ -40,7 +35,7 @@ int OriginY(std::int16_t row) {
 
 void DrawCellGlyph(std::int16_t column, std::int16_t row) {
   screen::MoveTo(OriginX(column), OriginY(row));
-  for (const Segment& segment : kCellGlyph) screen::LineRel(segment.dx, segment.dy);
+  screen::LinesRel(kCellGlyph);
 }
 
 }  // namespace

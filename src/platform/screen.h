@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,14 @@ void SetTextScale(int factor);
 void MoveTo(int x, int y);
 // A line from the pen by (dx, dy); the pen ends at the line's end.
 void LineRel(int dx, int dy);
+// A path of lines from the pen, each by its offset from the end of the one before: the same
+// pixels, counts and pen as a LineRel for each in turn, drawn at once as one change.
+struct Offset {
+  int dx = 0;
+  int dy = 0;
+  friend bool operator==(const Offset&, const Offset&) = default;
+};
+void LinesRel(std::span<const Offset> path);
 // A line between two points, both included; the pen does not move.
 void Line(int x1, int y1, int x2, int y2);
 

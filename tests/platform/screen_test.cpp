@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <thread>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "case_name.h"
 #include "fixture.h"
 #include "platform/shared/font.h"
+#include "screen_snapshot.h"
 
 namespace {
 
@@ -96,6 +98,85 @@ TEST_F(ScreenTest, RelativeLineLeavesThePenAtItsEnd) {
   EXPECT_EQ(screen::Pixel(107, 105), 4);
   EXPECT_EQ(screen::Pixel(106, 105), 0);
   EXPECT_EQ(LitPixels().size(), 11u + 5u + 3u);
+}
+
+// A path is drawn at once, from a mask kept of the last one, wherever its pixels all fit on the
+// screen; it must cover exactly what its segments drawn one by one cover, off the screen too.
+struct PathCase {
+  const char* name;
+  int line_width;
+  int x, y;
+  std::vector<screen::Offset> path;
+};
+
+class PathTest : public ScreenTest, public ::testing::WithParamInterface<PathCase> {};
+
+const std::vector<screen::Offset> kSpiral{{17, 0},  {0, 17}, {-17, 0}, {0, -14}, {14, 0}, {0, 11},
+                                          {-11, 0}, {0, -8}, {8, 0},   {0, 5},   {-5, 0}};
+
+// Stripes of every colour under the drawing, so that a pixel the path leaves alone shows.
+void DrawStripes() {
+  screen::SetLineWidth(1);
+  for (int y = 0; y < screen::kHeight; ++y) {
+    screen::SetColour(1 + y % 15);
+    screen::Line(0, y, screen::kWidth - 1, y);
+  }
+}
+
+// The case's path at its place, another path, the case's path again elsewhere; then one more
+// line from where the pen ended.
+template <typename DrawPath>
+screen::Pixels DrawCase(const PathCase& c, DrawPath draw_path) {
+  screen::Reset();
+  DrawStripes();
+  screen::SetLineWidth(c.line_width);
+  screen::SetColour(0);
+  screen::MoveTo(c.x, c.y);
+  draw_path(c.path);
+  screen::SetColour(9);
+  screen::MoveTo(100, 300);
+  draw_path(kSpiral);
+  screen::MoveTo(200, 150);
+  draw_path(c.path);
+  screen::LineRel(3, 0);
+  return Snapshot();
+}
+
+TEST_P(PathTest, CoversWhatItsSegmentsDrawnOneByOneCover) {
+  const PathCase& c = GetParam();
+  const screen::Pixels one_by_one = DrawCase(c, [](const std::vector<screen::Offset>& path) {
+    for (const screen::Offset offset : path) screen::LineRel(offset.dx, offset.dy);
+  });
+  const screen::Counts counts = screen::OperationCounts();
+  const std::uint64_t changes_before = screen::ChangeCount();
+  const screen::Pixels at_once =
+      DrawCase(c, [](const std::vector<screen::Offset>& path) { screen::LinesRel(path); });
+  EXPECT_TRUE(one_by_one == at_once);
+  EXPECT_EQ(screen::OperationCounts().lines, counts.lines);
+  // The stripes and the reset, three paths and the last line.
+  EXPECT_EQ(screen::ChangeCount() - changes_before, 1u + screen::kHeight + 3u + 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathTest,
+    ::testing::Values(PathCase{"figure_in_the_middle", 3, 300, 200, kSpiral},
+                      PathCase{"figure_thin", 1, 300, 200, kSpiral},
+                      PathCase{"figure_at_the_top_left_corner", 3, 1, 1, kSpiral},
+                      PathCase{"figure_past_the_left_edge", 3, 0, 100, kSpiral},
+                      PathCase{"figure_past_the_right_edge", 3, 625, 100, kSpiral},
+                      PathCase{"figure_above_the_top", 3, 300, -5, kSpiral},
+                      PathCase{"figure_at_the_bottom_right_corner", 3, 621, 461, kSpiral},
+                      PathCase{"figure_past_the_bottom", 3, 300, 470, kSpiral},
+                      PathCase{"slanted_segments", 3, 300, 200, {{5, 3}, {-2, 7}, {0, -4}, {9, 9}}},
+                      PathCase{"too_large_to_keep", 3, 300, 200, {{100, 0}, {0, 70}, {-30, -20}}},
+                      PathCase{"one_point", 3, 300, 200, {{0, 0}}}),
+    CaseName{});
+
+TEST_F(ScreenTest, AnEmptyPathChangesNothing) {
+  const std::uint64_t changes = screen::ChangeCount();
+  screen::LinesRel({});
+  EXPECT_EQ(screen::ChangeCount(), changes);
+  EXPECT_EQ(screen::OperationCounts().lines, 0u);
 }
 
 TEST_F(ScreenTest, PixelReadGivesTheLastColourDrawnAndClearEmptiesAll) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
+#include <cstddef>
 #include <mutex>
 
 #include "platform/colours.h"
 #include "platform/shared/font.h"
+#include "platform/shared/line_raster.h"
+#include "platform/shared/path_stamp.h"
 
 namespace screen {
 namespace {
@@ -25,6 +27,7 @@ struct State {
   std::array<PenMove, kPenMovesKept> pen_moves{};  // a ring, written at counts.moves
   std::atomic<std::uint64_t> changes{0};
   std::atomic<void (*)()> listener{nullptr};
+  path_stamp::PathStamp stamp;
 };
 
 State& TheScreen() {
@@ -32,10 +35,15 @@ State& TheScreen() {
   return state;
 }
 
-// Callers hold the lock.
+// Callers hold the lock, so only one thread at a time writes the count.
 void Changed(State& s) {
-  s.changes.fetch_add(1, std::memory_order_release);
+  s.changes.store(s.changes.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   if (const auto listener = s.listener.load(std::memory_order_acquire)) listener();
+}
+
+// Callers hold the lock.
+line_raster::Surface Framebuffer(State& s) {
+  return {s.pixels.data(), kWidth, kHeight, static_cast<std::uint8_t>(s.colour)};
 }
 
 // Callers hold the lock.
@@ -44,36 +52,10 @@ void Plot(State& s, int x, int y) {
   s.pixels[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(s.colour);
 }
 
-void OnePixelLine(State& s, int x1, int y1, int x2, int y2) {
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int step_x = x1 < x2 ? 1 : -1;
-  const int step_y = y1 < y2 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    Plot(s, x1, y1);
-    if (x1 == x2 && y1 == y2) return;
-    const int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      x1 += step_x;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      y1 += step_y;
-    }
-  }
-}
-
+// Callers hold the lock.
 void DrawLine(State& s, int x1, int y1, int x2, int y2) {
-  OnePixelLine(s, x1, y1, x2, y2);
-  if (s.line_width == 3) {
-    const bool wide = std::abs(x2 - x1) >= std::abs(y2 - y1);
-    const int shift_x = wide ? 0 : 1;
-    const int shift_y = wide ? 1 : 0;
-    OnePixelLine(s, x1 - shift_x, y1 - shift_y, x2 - shift_x, y2 - shift_y);
-    OnePixelLine(s, x1 + shift_x, y1 + shift_y, x2 + shift_x, y2 + shift_y);
-  }
+  line_raster::Surface framebuffer = Framebuffer(s);
+  line_raster::Draw(framebuffer, s.line_width, x1, y1, x2, y2);
   ++s.counts.lines;
   Changed(s);
 }
@@ -121,6 +103,26 @@ void LineRel(int dx, int dy) {
   DrawLine(s, s.pen_x, s.pen_y, s.pen_x + dx, s.pen_y + dy);
   s.pen_x += dx;
   s.pen_y += dy;
+}
+
+void LinesRel(std::span<const Offset> path) {
+  if (path.empty()) return;
+  State& s = TheScreen();
+  std::lock_guard lock(s.mutex);
+  const auto colour = static_cast<std::uint8_t>(s.colour);
+  const bool stamped = s.stamp.Draw(s.pixels, path, s.line_width, s.pen_x, s.pen_y, colour);
+  line_raster::Surface framebuffer = Framebuffer(s);
+  int x = s.pen_x;
+  int y = s.pen_y;
+  for (const Offset offset : path) {
+    if (!stamped) line_raster::Draw(framebuffer, s.line_width, x, y, x + offset.dx, y + offset.dy);
+    x += offset.dx;
+    y += offset.dy;
+  }
+  s.pen_x = x;
+  s.pen_y = y;
+  s.counts.lines += path.size();
+  Changed(s);
 }
 
 void Line(int x1, int y1, int x2, int y2) {
