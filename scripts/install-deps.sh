@@ -8,7 +8,9 @@
 set -euo pipefail
 
 # rsvg-convert draws the menu's icons from their picture at build time.
-build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev librsvg2-bin)
+# The world table's server: HTTP, JSON, its two databases and libcrypto for its signatures.
+build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev librsvg2-bin
+                libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev)
 # The Debian packages, as debian/control's Build-Depends and dpkg-buildpackage need them
 # (build-essential: every Debian build assumes it).
 package_packages=(build-essential dpkg-dev debhelper)

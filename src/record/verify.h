@@ -4,12 +4,20 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "record/game_record.h"
+#include "record/playback.h"
 
 namespace record {
 
 inline constexpr int kAllMatch = 0;
 inline constexpr int kMismatch = 1;
 inline constexpr int kUnreadable = 2;
+
+// Every game played back in turn on the linked platform, the screen and the speed set up once as
+// the check needs them: each game's outcome, in the record's order.
+std::vector<Outcome> PlayBackAll(const std::vector<GameRecord>& games);
 
 // One line per game on `out`; an unreadable file's line and reason on `err`. Returns the exit
 // code: all match, one does not, or the file could not be read.

@@ -10,28 +10,12 @@
 #include "platform/screen.h"
 #include "scores/high_score_table.h"
 #include "scores/high_scores.h"
+#include "scores/name_characters.h"
 #include "short_string.h"
 
 namespace {
 
 constexpr std::string_view kEmptyField = "__________";
-
-// Letters, the blank, the full stop and the Nordic letters ä å ö Ä Å Ö of code page 437.
-bool Accepted(std::uint8_t key) {
-  switch (key) {
-    case keyboard::kBlank:
-    case '.':
-    case 0x84:
-    case 0x86:
-    case 0x94:
-    case 0x8E:
-    case 0x8F:
-    case 0x99:
-      return true;
-    default:
-      return (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
-  }
-}
 
 // The start of a pass: a clean screen, the hint once a key has been rejected, no old keys.
 void DrawEntryScreen(bool rejected, const ShortString<10>& field) {
@@ -54,7 +38,7 @@ bool TypeName(ShortString<10>& field, bool& rejected) {
   for (std::int16_t keystrokes = 1;; ++keystrokes) {
     const std::uint8_t key = keyboard::ReadKey();
     if (key != keyboard::kEnter) {
-      if (!Accepted(key)) {
+      if (!NameEntryTakes(key)) {
         rejected = true;
         return false;
       }
