@@ -129,19 +129,9 @@ std::optional<CheckFault> PastLimits(const std::vector<record::GameRecord>& game
     const record::GameRecord& game = games[index];
     const int number = static_cast<int>(index + 1);
     const std::size_t line = game_lines.at(index);
-    if (game.draws > limits.most_draws) {
-      return CheckFault{number, line + 1,
-                        "the game starts more than " + std::to_string(limits.most_draws) +
-                            " draws into its random sequence"};
-    }
     if (game.tally.pieces > limits.most_pieces) {
       return CheckFault{number, line,
                         "the game has more than " + std::to_string(limits.most_pieces) + " pieces"};
-    }
-    if (!game.polls.empty() && game.polls.back().poll > limits.most_polls) {
-      return CheckFault{
-          number, line,
-          "the game polls the keyboard more than " + std::to_string(limits.most_polls) + " times"};
     }
   }
   return std::nullopt;

@@ -11,15 +11,12 @@
 
 namespace table {
 
+// The record's reader bounds the draws and the polls a record may ask for; the table bounds the
+// rest of what a check may cost.
 struct CheckLimits {
   std::size_t most_bytes = 64 * 1024;
   std::size_t most_games = 100;
   std::uint32_t most_pieces = 10'000;
-  // More than a whole run of long games draws before its last game; winding the generator on by
-  // this many takes milliseconds.
-  std::uint64_t most_draws = 1'000'000;
-  // A 1,000-piece game at level 1 polls the keyboard about ... times.
-  std::uint64_t most_polls = 50'000'000;
   std::chrono::milliseconds time{5000};
 };
 
