@@ -1,17 +1,33 @@
 // The page's program: a page has no command line (the desktop's src/main.cpp answers --help and
 // --version first, and would bring in the C++ streams). Every run on the page is recorded, and
 // the page offers its record once the run is over; a record the player opened on the page is
-// watched instead of a run.
+// watched instead of a run. Beside a world table, each game is dealt from the table's seed and
+// the games that entered a name are handed to the page to send.
 #include <emscripten.h>
 
+#include <cstdint>
+#include <optional>
+
+#include "platform/shared/cp437.h"
 #include "platform/web/page_records.h"
+#include "platform/web/page_table.h"
 #include "record/commands.h"
+#include "record/table_recorder.h"
 #include "scores/high_scores.h"
 
 namespace {
 
 constexpr char kRunRecord[] = "QUINTAR.REC";
 constexpr char kOpenedRecord[] = "OPENED.REC";
+
+class PageSeeds : public record::SeedDealer {
+ public:
+  std::optional<std::uint32_t> Deal() override {
+    std::uint32_t seed = 0;
+    if (quintar_page_table_seed(&seed) == 0) return std::nullopt;
+    return seed;
+  }
+};
 
 }  // namespace
 
@@ -26,7 +42,13 @@ int main() {
   if (quintar_page_opened_record(kOpenedRecord) != 0) {
     return record::RunReplay(kOpenedRecord, 1);
   }
-  const int exit_code = record::RunRecorded(kRunRecord);
+  static PageSeeds seeds;
+  static record::TableRecorder recorder(kRunRecord, seeds);
+  const int exit_code = record::RunRecordedBy(recorder, kRunRecord);
+  for (const record::NamedGame& named : recorder.Named()) {
+    quintar_page_table_named(static_cast<int>(named.game) + 1,
+                             cp437::ToUtf8(named.name.View()).c_str());
+  }
   quintar_page_keep_record(kRunRecord);
   return exit_code;
 }

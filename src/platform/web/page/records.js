@@ -45,10 +45,14 @@
 
   const last = stored('localStorage', kLastRecord);
   if (last !== null) offer(last);
+  let lastText = null;  // this visit's run
 
   async function watch(file) {
     if (file === undefined) return;
-    const text = await file.text();
+    watchText(await file.text());
+  }
+
+  function watchText(text) {
     try {
       sessionStorage.setItem(kOpenedRecord, text);
     } catch (e) {
@@ -87,6 +91,12 @@
         // Offered for download all the same, for as long as the page is open.
       }
       offer(text);
+      lastText = text;
     },
+    // The last run's record as text, once the run is over.
+    last() {
+      return lastText;
+    },
+    watchText: watchText,
   };
 })();
