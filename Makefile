@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run build package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
+.PHONY: run table build package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -12,6 +12,15 @@ run: build
 build: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
+
+# The world table on this machine: the server of the release build on 127.0.0.1, its SQLite file
+# in this folder, and the page served beside it on the same origin, so that the page's table
+# works at once. Ctrl+C ends it.
+QUINTAR_TABLE_PORT ?= 8080
+table: build web
+	@echo "The table: http://127.0.0.1:$(QUINTAR_TABLE_PORT)/  the game's page: http://127.0.0.1:$(QUINTAR_TABLE_PORT)/play/"
+	./build/release/quintar-table --listen 127.0.0.1:$(QUINTAR_TABLE_PORT) \
+	    --database sqlite:quintar-table.sqlite --page build/web
 
 # The game for the browser, in build/web: a static folder for any web server.
 web: web-deps node_modules/.page-packages

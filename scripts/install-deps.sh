@@ -11,6 +11,8 @@ set -euo pipefail
 # The world table's server: HTTP, JSON, its two databases and libcrypto for its signatures.
 build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev librsvg2-bin
                 libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev)
+# The game's world table client: HTTP through libcurl.
+build_packages+=(libcurl4-openssl-dev)
 # The Debian packages, as debian/control's Build-Depends and dpkg-buildpackage need them
 # (build-essential: every Debian build assumes it).
 package_packages=(build-essential dpkg-dev debhelper)
@@ -25,6 +27,8 @@ fuzz_packages=(clang libclang-rt-dev)
 # back from, and locales has the sources of the Latin-1 locale the charset tests make.
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox lintian blhc devscripts
                desktop-file-utils appstream man-db tmux locales)
+# nginx (with openssl for a certificate) parses the world table's proxy configuration.
+test_packages+=(nginx-light openssl)
 # The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
 # machine whose node came with its own npm keeps it), and Python for make serve.
 web_packages=(emscripten python3)
