@@ -22,8 +22,8 @@ TableServer::TableServer(const std::filesystem::path& folder) : log_(folder / "t
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < deadline && process_->Running()) {
     const std::string log = Log();
-    if (const auto at = log.find(listening); at != std::string::npos &&
-                                             log.find('/', at + listening.size()) != std::string::npos) {
+    if (const auto at = log.find(listening);
+        at != std::string::npos && log.find('/', at + listening.size()) != std::string::npos) {
       port_ = std::stoi(log.substr(at + listening.size()));
       address_ = "http://127.0.0.1:" + std::to_string(port_);
       return;

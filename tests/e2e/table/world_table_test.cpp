@@ -28,8 +28,8 @@ void PlayOneNamedGame(Session& session) {
   session.StartAtLevel('9');
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Type("\x1b");
-  ASSERT_TRUE(session.WaitForFrame(
-      [](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
+  ASSERT_TRUE(
+      session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
   session.Type("Ann\r");
   ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
 }
@@ -64,8 +64,7 @@ TEST(WorldTableTest, ARunForTheTableIsDealtItsSeedAndItsNamedGameRanks) {
   EXPECT_TRUE(random.ends_with(" 1") && random.size() > 2) << "a seed of the table's\n" << record;
   const std::string score = After(record, "\nscore ", ' ');
   ASSERT_FALSE(score.empty()) << record;
-  EXPECT_TRUE(
-      session.Game().WaitForText("World table: game 1, score " + score + ": rank 1.", 10s))
+  EXPECT_TRUE(session.Game().WaitForText("World table: game 1, score " + score + ": rank 1.", 10s))
       << session.Game().Text();
   EXPECT_EQ(Count(session.Game().Text(), "World table"), 1) << session.Game().Text();
 
@@ -105,7 +104,7 @@ struct Sent {
 };
 
 Sent SendRecord(const std::filesystem::path& record, const std::string& table,
-               const std::filesystem::path& folder) {
+                const std::filesystem::path& folder) {
   LaunchOptions options;
   options.working_directory = folder.string();
   options.arguments = {"--send", record.string(), table, "Bo"};
@@ -118,14 +117,14 @@ TEST(WorldTableTest, ARecordMadeEarlierIsSentAndAForgedOneIsRefusedWithItsLine) 
   TempDirectory folder;
   TableServer table(folder.Path());
   ASSERT_FALSE(table.Address().empty()) << table.Log();
-  const std::filesystem::path golden =
-      std::filesystem::path(QUINTAR_GOLDEN_DIR) / "two_games.rec";
+  const std::filesystem::path golden = std::filesystem::path(QUINTAR_GOLDEN_DIR) / "two_games.rec";
 
   const Sent sent = SendRecord(golden, table.Address(), folder.Path());
   ASSERT_TRUE(sent.end.has_value()) << sent.text;
   EXPECT_EQ(sent.end->code, 0) << sent.text;
-  EXPECT_EQ(Count(sent.text, ": listed as practice, unranked: it was not played on a seed the "
-                             "table dealt for it."),
+  EXPECT_EQ(Count(sent.text,
+                  ": listed as practice, unranked: it was not played on a seed the "
+                  "table dealt for it."),
             2)
       << sent.text;
   EXPECT_NE(sent.text.find("World table: game 2, score "), std::string::npos) << sent.text;
