@@ -1,6 +1,8 @@
 // Ending the program: an exit with a code, and the run-time error stop.
 #pragma once
 
+#include <functional>
+
 #include "platform/caller.h"
 
 namespace process {
@@ -23,6 +25,6 @@ int ErrorNumber(int errno_value);
 
 // Runs the game and turns its way out into an exit code: its result, an Exit's code, or 0 for a
 // quit request that reached the top.
-int RunToExitCode(int (*game)());
+int RunToExitCode(const std::function<int()>& game);
 
 }  // namespace process

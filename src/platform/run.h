@@ -1,9 +1,12 @@
 // Starts the platform and runs the game on it; returns the process exit code.
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
-using GameEntry = int (*)();
-int Run(GameEntry game);
+// The game, or a replay of one: what it returns is the exit code.
+using GameEntry = std::function<int()>;
+int Run(const GameEntry& game);
 
 }  // namespace platform

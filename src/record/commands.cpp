@@ -31,17 +31,6 @@ namespace {
 
 constexpr int kRefused = 2;
 
-// What the platform's entry point plays: it takes no arguments.
-struct ReplayRequest {
-  std::string file_name;
-  std::size_t number = 1;
-  GameRecord game;
-};
-ReplayRequest& TheReplay() {
-  static ReplayRequest replay;
-  return replay;
-}
-
 // The player's own keys do not steer a replay: they are looked at only for ESC, which ends it.
 class WatchedPlayback : public Playback {
  public:
@@ -61,20 +50,18 @@ void ConsoleLine(const std::string& text) {
   console::EndLine();
 }
 
-int PlayReplay() {
-  const ReplayRequest& replay = TheReplay();
+int PlayReplay(const std::string& file_name, std::size_t number, const GameRecord& game) {
   if (graphics::RegisterDriver() < 0) GraphicsFailure("EGA/VGA");
-  ConsoleLine("Game " + std::to_string(replay.number) + " of " + replay.file_name + ": level " +
-              std::to_string(replay.game.level) + ", preview " +
-              (replay.game.preview ? "on" : "off") + ", sound " +
-              (replay.game.sound ? "on" : "off") + ". ESC ends the replay.");
+  ConsoleLine("Game " + std::to_string(number) + " of " + file_name + ": level " +
+              std::to_string(game.level) + ", preview " + (game.preview ? "on" : "off") +
+              ", sound " + (game.sound ? "on" : "off") + ". ESC ends the replay.");
   CalibrateSpeed();
   InitPieceColours();
   OpenGraphics();
-  WatchedPlayback playback(replay.game);
+  WatchedPlayback playback(game);
   std::optional<Outcome> outcome;
   try {
-    outcome = PlayBack(replay.game, playback);
+    outcome = PlayBack(game, playback);
     // The game's own close: the pause and the two-tone jingle.
     Delay(Game.CalibrationUnits * 12);
     SoundedPause(456, Game.CalibrationUnits * 50);
@@ -89,7 +76,7 @@ int PlayReplay() {
                 TallyText({Game.Score, Game.PiecesPlaced, Game.RowsCleared}) + " by then.");
   } else if (outcome->parting) {
     ConsoleLine("Replay over: " + TallyText(outcome->reached) + "; the record says " +
-                TallyText(replay.game.tally) + ", and parts from this game at poll " +
+                TallyText(game.tally) + ", and parts from this game at poll " +
                 std::to_string(*outcome->parting) + ".");
   } else {
     ConsoleLine("Replay over: " + TallyText(outcome->reached) + ", as recorded.");
@@ -115,7 +102,7 @@ int RefuseRecordFile(const std::string& file_name) {
 }  // namespace
 
 int RunRecorded(const std::string& file_name) {
-  static Recorder recorder(file_name);
+  Recorder recorder(file_name);
   return RunRecordedBy(recorder, file_name);
 }
 
@@ -135,14 +122,14 @@ int RunReplay(const std::string& file_name, std::size_t number) {
     std::fprintf(stderr, "quintar: %s\n", error->c_str());
     return kRefused;
   }
-  auto& games = std::get<std::vector<GameRecord>>(read);
+  const auto& games = std::get<std::vector<GameRecord>>(read);
   if (number > games.size()) {
     std::fprintf(stderr, "quintar: %s holds %zu game%s, not a game %zu\n", file_name.c_str(),
                  games.size(), games.size() == 1 ? "" : "s", number);
     return kRefused;
   }
-  TheReplay() = {file_name, number, std::move(games[number - 1])};
-  return platform::Run(PlayReplay);
+  const GameRecord& game = games[number - 1];
+  return platform::Run([&] { return PlayReplay(file_name, number, game); });
 }
 
 }  // namespace record

@@ -14,8 +14,9 @@
 # shared/, which every backend links and which calls the backends' services only through their
 # headers; above it player/ (console/, clock/, interactive/: what the two backends a player plays
 # on share); above those the backends: desktop/ (sdl/, term/, system/) and web/ over player/,
-# headless/ over shared/ alone. A folder includes its own layer and those below it, never a
-# folder above it or another backend's; a file in a folder not named here is a fault.
+# headless/ and null/ (the contract's stubs) over shared/ alone. A folder includes its own layer
+# and those below it, never a folder above it or another backend's; a file in a folder not named
+# here is a fault.
 #
 #   cmake -DSOURCE_DIR=<folder holding src> [-DEXPECTED=<file>] -P check_includes.cmake
 #
@@ -56,7 +57,7 @@ set(shared_services caller colours files key_tap process quit rng screen)
 # Every folder of src/platform, with the folders its files may include.
 set(player_folders player/console player/clock player/interactive)
 set(desktop_folders desktop/sdl desktop/term desktop/system)
-set(platform_folders shared ${player_folders} ${desktop_folders} web headless)
+set(platform_folders shared ${player_folders} ${desktop_folders} web headless null)
 set(reach_shared shared)
 foreach(folder ${player_folders})
   set(reach_${folder} shared ${player_folders})
@@ -66,6 +67,7 @@ foreach(folder ${desktop_folders})
 endforeach()
 set(reach_web shared ${player_folders} web)
 set(reach_headless shared headless)
+set(reach_null shared null)
 
 file(GLOB game_files LIST_DIRECTORIES false RELATIVE "${SOURCE_DIR}"
      "${SOURCE_DIR}/src/game/*" "${SOURCE_DIR}/src/board/*" "${SOURCE_DIR}/src/scores/*"
@@ -127,7 +129,7 @@ foreach(file ${all_files})
         if(CMAKE_MATCH_1 IN_LIST reach)
           set(allowed TRUE)
         endif()
-      elseif(NOT is_game_file AND file MATCHES "^src/platform/(desktop|web|headless)/"
+      elseif(NOT is_game_file AND file MATCHES "^src/platform/(desktop|web|headless|null)/"
              AND included MATCHES "^(game|board|scores|pacing|record)/[^/]+\\.h$")
         # A backend runs the game.
         set(allowed TRUE)

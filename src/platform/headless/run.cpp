@@ -5,7 +5,7 @@
 
 namespace platform {
 
-int Run(GameEntry game) {
+int Run(const GameEntry& game) {
   return process::RunToExitCode(game);
 }
 

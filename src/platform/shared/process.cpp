@@ -35,7 +35,7 @@ void RunTimeError(int number, Caller where) {
   Exit(number);
 }
 
-int RunToExitCode(int (*game)()) {
+int RunToExitCode(const std::function<int()>& game) {
   try {
     return game();
   } catch (const ExitRequest& exit) {

@@ -21,7 +21,7 @@ namespace platform {
 
 // The game runs on the page's one thread; its pauses and key reads give the thread back to the
 // browser until they are over.
-int Run(GameEntry game) {
+int Run(const GameEntry& game) {
   // The game's files live in memory while the page is open; the high-score file is kept in the
   // page's storage between visits, by the save itself (file_store.cpp).
   quintar_page_load_file(files::kHighScoreFileName);

@@ -47,7 +47,7 @@ void ServeGame(sdl::Window& window) {
 
 namespace platform {
 
-int Run(GameEntry game) {
+int Run(const GameEntry& game) {
   // Before the probe's pipe or anything else can take the number of a closed standard stream.
   standard_streams::FillClosed();
   // Its fork comes before any thread exists.

@@ -1,0 +1,19 @@
+// The disk is the only store, as on the desktop: a save holds nothing beyond the files service's
+// own lock.
+#include "platform/file_store.h"
+
+namespace file_store {
+
+int BeginSave(const std::string&) {
+  return 0;
+}
+
+bool EndSave(const std::string&, bool) {
+  return true;
+}
+
+bool SavesAsItGoes() {
+  return false;
+}
+
+}  // namespace file_store
