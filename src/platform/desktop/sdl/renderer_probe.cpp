@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/desktop/sdl/cpu_rasteriser.h"
+#include "platform/desktop/sdl/graphics_devices.h"
 #include "platform/desktop/sdl/video_drivers.h"
 
 namespace sdl::renderer_probe {
@@ -75,6 +76,9 @@ void Start() {
   Probe& probe = TheProbe();
   if (probe.started || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) return;
   probe.started = true;
+  // The child's fork made every page the game then wrote at start a copy, and its OpenGL took
+  // 50-160 ms of a core: not worth it where its answer is known.
+  if (!HasGraphicsDevice()) return;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return;
   probe.child = fork();

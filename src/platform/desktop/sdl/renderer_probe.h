@@ -8,7 +8,8 @@ namespace sdl::renderer_probe {
 
 // Starts the child (a fork, so before any other thread exists), at the lowest priority so that
 // it never slows the speed measurement. Nothing when SDL_RENDER_DRIVER is set: the player's
-// choice is kept.
+// choice is kept; nothing either on a machine without a graphics card's device
+// (graphics_devices.h), where the answer is the CPU.
 void Start();
 
 // Main thread: true when a graphics card draws SDL's accelerated renderer. Waits for the child's
