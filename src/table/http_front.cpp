@@ -9,10 +9,8 @@
 namespace table {
 namespace {
 
-// A client gets this long for each read and write; an idle kept-alive connection is closed
-// after kKeepAliveSeconds.
+// A client gets this long for each read and write.
 constexpr int kSocketSeconds = 5;
-constexpr int kKeepAliveSeconds = 5;
 constexpr std::size_t kRequestsPerConnection = 1000;
 
 Request RequestOf(const httplib::Request& from) {
@@ -35,8 +33,10 @@ Front::Front(Service& service, const FrontOptions& options) : options_(options) 
   server_.set_keep_alive_timeout(kKeepAliveSeconds);
   server_.set_keep_alive_max_count(kRequestsPerConnection);
   server_.set_payload_max_length(options.most_body);
-  const auto handle = [&service](const httplib::Request& from, httplib::Response& to) {
+  const auto handle = [&service, this](const httplib::Request& from, httplib::Response& to) {
+    options_.answering(from.remote_addr, from.remote_port);
     const Response response = service.Handle(RequestOf(from));
+    options_.answered(from.remote_addr, from.remote_port);
     to.status = response.status;
     for (const auto& [name, value] : response.headers) to.set_header(name, value);
     to.set_content(response.body, response.content_type.c_str());

@@ -4,11 +4,15 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <string>
 
 #include "table/service.h"
 
 namespace table {
+
+// How long a kept-alive connection may wait for its next request.
+inline constexpr int kKeepAliveSeconds = 5;
 
 struct FrontOptions {
   std::string host = "127.0.0.1";
@@ -16,6 +20,10 @@ struct FrontOptions {
   std::string page_dir;             // served under /play/ when set
   std::size_t most_threads = 2048;  // connections served at once, idle ones among them
   std::size_t most_body = 64 * 1024;
+  // Told of each request between its arrival whole and its answer, by the client's address and
+  // port: the connections' deadlines.
+  std::function<void(const std::string&, int)> answering = [](const std::string&, int) {};
+  std::function<void(const std::string&, int)> answered = [](const std::string&, int) {};
 };
 
 class Front {

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "table/connection_deadlines.h"
 #include "table/http_front.h"
 #include "table/options.h"
 #include "table/service.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[]) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopping, signal);
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  // A file that may grow no more (a limit on its size) is a failed write, answered 503.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   std::unique_ptr<table::Store> store;
   try {
@@ -69,6 +72,12 @@ int main(int argc, char* argv[]) {
   table::Service service(*store, checker, slots, limiter, metrics,
                          {options.page_url, [] { return std::int64_t{std::time(nullptr)}; }});
   options.front.most_body = options.limits.most_bytes;
+  // A whole request within its time from the connection's start, or from the end of the
+  // kept-alive connection's wait for its next one.
+  table::deadlines::Watch(std::chrono::seconds(options.request_seconds),
+                          std::chrono::seconds(table::kKeepAliveSeconds));
+  options.front.answering = table::deadlines::Answering;
+  options.front.answered = table::deadlines::Answered;
   table::Front front(service, options.front);
   const int port = front.Bind();
   if (port < 0) {

@@ -20,7 +20,8 @@ std::optional<long> Number(const std::string& text, long least, long most) {
 const char* const kUsage =
     "Usage: quintar-table [--listen HOST:PORT] [--database sqlite:FILE | postgresql://...]\n"
     "                     [--page DIR] [--page-url URL] [--checks N] [--check-queue N]\n"
-    "                     [--check-seconds S] [--rate N] [--checker PATH]\n"
+    "                     [--check-seconds S] [--rate N] [--request-seconds S]\n"
+    "                     [--checker PATH]\n"
     "The world table of QUINTAR: every score is played again from its record before it counts.\n"
     "  --listen HOST:PORT  where to answer (127.0.0.1:8080; port 0 takes a free one)\n"
     "  --database DB       sqlite:FILE (sqlite:quintar-table.sqlite) or a PostgreSQL URI\n"
@@ -30,6 +31,7 @@ const char* const kUsage =
     "  --check-queue N     submissions that may wait for a check (four times --checks)\n"
     "  --check-seconds S   the longest one record's check may take (5)\n"
     "  --rate N            submissions a minute from one address (30; 0: no limit)\n"
+    "  --request-seconds S a client's time to send a whole request (10)\n"
     "  --checker PATH      the record checker (quintar-table-check beside this program)\n";
 
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& arguments) {
@@ -70,6 +72,10 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       const auto number = Number(value, 1, 3600);
       if (!number) return "--check-seconds takes a number of seconds from 1, not " + value;
       options.limits.time = std::chrono::seconds(*number);
+    } else if (option == "--request-seconds") {
+      const auto number = Number(value, 1, 3600);
+      if (!number) return "--request-seconds takes a number of seconds from 1, not " + value;
+      options.request_seconds = static_cast<int>(*number);
     } else if (option == "--rate") {
       const auto number = Number(value, 0, 1'000'000);
       if (!number) return "--rate takes a number from 0, not " + value;

@@ -18,7 +18,8 @@ struct Options {
   std::size_t check_queue = 0;  // 0: four times the checks
   CheckLimits limits;
   int rate = 30;
-  std::string checker;  // empty: beside the binary
+  int request_seconds = 10;  // a whole request must come within it
+  std::string checker;       // empty: beside the binary
   bool help = false;
 };
 

@@ -51,6 +51,12 @@ std::string KeylessRecord(const RecordOptions& options) {
                         std::to_string(rows));
 }
 
+std::string WithIgnoredKey(const std::string& record, std::uint64_t poll) {
+  const std::size_t after_first = record.find('\n', record.find("\nfirst ") + 1) + 1;
+  return record.substr(0, after_first) + "keys " + std::to_string(poll) + " 120\n" +
+         record.substr(after_first);
+}
+
 std::string WithScore(const std::string& record, std::int32_t score) {
   const std::size_t line = record.rfind("score ");
   const std::size_t end = record.find(' ', line + 6);

@@ -24,6 +24,9 @@ struct RecordOptions {
 // The record of the game as quintar-table-check plays it, with its true score.
 std::string KeylessRecord(const RecordOptions& options);
 
+// The same play with a key the game ignores at `poll`, a record of another text.
+std::string WithIgnoredKey(const std::string& record, std::uint64_t poll);
+
 // The record's text with its score line's score changed to `score`.
 std::string WithScore(const std::string& record, std::int32_t score);
 

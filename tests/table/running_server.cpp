@@ -1,0 +1,85 @@
+#include "running_server.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace table_test {
+
+RunningServer::RunningServer(const std::string& log_file, std::vector<std::string> arguments,
+                             long file_size_limit) {
+  arguments.insert(arguments.begin(), {QUINTAR_TABLE_BINARY, "--listen", "127.0.0.1:0"});
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int log = open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(log, 2);
+    if (file_size_limit != 0) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit),
+                         static_cast<rlim_t>(file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  // The log's listening line names the port taken.
+  const std::string listening = "listening on http://127.0.0.1:";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::ifstream file(log_file);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string log = text.str();
+    if (const std::size_t at = log.find(listening); at != std::string::npos) {
+      port_ = std::stoi(log.substr(at + listening.size()));
+      return;
+    }
+    if (!Running()) throw std::runtime_error("the server ended at its start: see " + log_file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  Kill();
+  throw std::runtime_error("the server did not start: see " + log_file);
+}
+
+RunningServer::~RunningServer() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+bool RunningServer::Running() const {
+  return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+void RunningServer::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
+std::unique_ptr<httplib::Client> RunningServer::Client() const {
+  auto client = std::make_unique<httplib::Client>("127.0.0.1", port_);
+  client->set_connection_timeout(5, 0);
+  client->set_read_timeout(30, 0);
+  return client;
+}
+
+std::string SubmitPath(const std::string& name, const std::vector<std::string>& tokens) {
+  std::string path = "/api/records?name=" + httplib::detail::encode_query_param(name);
+  for (const std::string& token : tokens) path += "&token=" + token;
+  return path;
+}
+
+}  // namespace table_test
