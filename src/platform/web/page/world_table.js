@@ -1,7 +1,7 @@
 // The world table beside the page: the table that ranks a game only once it has played it again
-// from its record. The page finds it on its own origin (`api/` beside the page's folder, as the
-// table's server serves the page under `play/`) or at the address the build was given
-// (table_address.js). Beside a table, every game takes its seed from the table at its start (on
+// from its record. The page looks for it only where one can be: the folder above its own when it
+// is served as `play/` (as the table's server serves it), or the address the build was given
+// (table_address.js); anywhere else it asks nothing of any server. Beside a table, every game takes its seed from the table at its start (on
 // its own seed, as practice, when the table cannot be reached), the games that entered a name
 // are offered to be sent once the run is over, and the table is shown with a replay of any of
 // its entries. Without a table the page shows nothing of this and plays as ever.
@@ -12,8 +12,9 @@
   const kAnswerMilliseconds = 4000;
   const kRows = 50;
 
-  const base = new URL(window.quintarTableAddress || '../', document.baseURI).href
-      .replace(/\/?$/, '/');
+  const beside = /\/play\/(index\.html)?$/.test(location.pathname);
+  const address = window.quintarTableAddress || (beside ? '../' : '');
+  const base = address === '' ? '' : new URL(address, document.baseURI).href.replace(/\/?$/, '/');
 
   // 'unknown' until the first answer, then 'present', 'away' (seen before, not reached now) or
   // 'absent' (no table here: nothing of it shows).
@@ -138,6 +139,10 @@
   }
 
   const found = (async function () {
+    if (base === '') {
+      setState('absent');
+      return;
+    }
     const table = await loadTable();
     if (table) {
       setState('present');
