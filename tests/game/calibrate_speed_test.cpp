@@ -22,6 +22,11 @@ class CalibrateSpeedTest : public FreshGame {
   static void LoopTakes(double hundredths) {
     headless::SetMicrosecondsPerIteration(hundredths * 10000 / 6'000'000);
   }
+  // The runs of the measured loop; the single passes between them watch the clock for its step.
+  static std::size_t MeasuredRuns() {
+    const std::vector<BusyRun> runs = BusyRuns();
+    return static_cast<std::size_t>(std::count(runs.begin(), runs.end(), BusyRun{3000, 2000}));
+  }
 };
 
 TEST_F(CalibrateSpeedTest, WritesTheLoadingLineBelowTheGreetingInLightGrey) {
@@ -60,9 +65,12 @@ class MeasuringTimeTest : public CalibrateSpeedTest,
 TEST_P(MeasuringTimeTest, RunsTheWholeLoopAgainUntilAFifthOfASecondHasPassed) {
   LoopTakes(GetParam().hundredths);
   CalibrateSpeed();
-  EXPECT_EQ(BusyRuns(), std::vector<BusyRun>(GetParam().runs, BusyRun{3000, 2000}));
+  EXPECT_EQ(MeasuredRuns(), GetParam().runs);
   for (const headless::BusyCall& call : headless::BusyCalls()) {
     EXPECT_FALSE(call.waited) << "the measurement runs the busy loop itself";
+    if (BusyRun{call.passes, call.inner} != BusyRun{3000, 2000}) {
+      EXPECT_EQ(BusyRun(call.passes, call.inner), BusyRun(1, 2000)) << "a pass watching the clock";
+    }
   }
 }
 
@@ -109,7 +117,7 @@ TEST_P(StoppedMeasurementTest, AnInterruptedRunIsNotTakenForTheMachinesSpeed) {
   headless::SlowBusyLoopRuns(GetParam().slowdowns);
   CalibrateSpeed();
   EXPECT_EQ(Game.CalibrationUnits, 620);
-  EXPECT_EQ(BusyRuns().size(), GetParam().runs);
+  EXPECT_EQ(MeasuredRuns(), GetParam().runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

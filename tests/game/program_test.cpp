@@ -32,6 +32,13 @@ constexpr timer::TimeOfDay kStartTime{13, 5, 7, 42};
 // The speed measurement runs its 15 ms loop until a fifth of a second has passed.
 const std::vector<BusyRun> kMeasurement(14, BusyRun{3000, 2000});
 
+// The runs of the measured loop, without the single passes that watch the clock between them.
+std::vector<BusyRun> MeasuredRuns() {
+  std::vector<BusyRun> runs = BusyRuns();
+  std::erase_if(runs, [](const BusyRun& run) { return run == BusyRun{1, 2000}; });
+  return runs;
+}
+
 // The whole program in a directory of its own, with the speed measurement at 1.5 hundredths.
 class ProgramTest : public FreshGame {
  protected:
@@ -127,7 +134,7 @@ TEST_F(ProgramTest, StartsUpInOrderAndOpensTheGraphicsScreenLast) {
     EXPECT_EQ(Game.PieceColours[1], 4) << "piece colours filled in";
     EXPECT_EQ(Game.PieceColours[36], 9);
     EXPECT_EQ(headless::GraphicsOpens(), 0);
-    EXPECT_EQ(BusyRuns(), kMeasurement) << "nothing but the measurement has paused yet";
+    EXPECT_EQ(MeasuredRuns(), kMeasurement) << "nothing but the measurement has paused yet";
   };
   EXPECT_EQ(process::RunToExitCode(RunQuintar), 0);
   EXPECT_TRUE(checked);

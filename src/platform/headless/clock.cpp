@@ -5,6 +5,7 @@
 #include "platform/busy_loop.h"
 #include "platform/calibrated_wait.h"
 #include "platform/headless/machine.h"
+#include "platform/headless/stepped_clock.h"
 #include "platform/quit.h"
 #include "platform/timer.h"
 
@@ -49,6 +50,11 @@ double IterationMicroseconds() {
   return TheMachine().handed_over_iteration_microseconds;
 }
 
+void SetClockStep(double microseconds, bool jitters) {
+  TheMachine().clock_step_microseconds = microseconds;
+  TheMachine().clock_jitters = jitters;
+}
+
 void SetTimeOfDay(timer::TimeOfDay time) {
   TheMachine().time_of_day = time;
 }
@@ -63,8 +69,10 @@ TimeOfDay Now() {
 
 std::int64_t MonotonicMicroseconds() {
   const headless::Machine& m = TheMachine();
-  return m.slowed_microseconds + static_cast<std::int64_t>(static_cast<double>(m.busy_iterations) *
-                                                           m.microseconds_per_iteration);
+  const double time = static_cast<double>(m.slowed_microseconds) +
+                      static_cast<double>(m.busy_iterations) * m.microseconds_per_iteration;
+  return static_cast<std::int64_t>(
+      stepped_clock::Reading(time, m.clock_step_microseconds, m.clock_jitters));
 }
 
 }  // namespace timer
@@ -73,10 +81,12 @@ namespace busy_loop {
 
 void Run(std::int32_t passes, std::uint16_t inner) {
   headless::Machine& m = TheMachine();
-  if (m.busy_loop_runs < m.busy_loop_slowdowns.size()) {
-    m.slowed_microseconds += m.busy_loop_slowdowns[m.busy_loop_runs];
+  if (passes > 1) {
+    if (m.busy_loop_runs < m.busy_loop_slowdowns.size()) {
+      m.slowed_microseconds += m.busy_loop_slowdowns[m.busy_loop_runs];
+    }
+    ++m.busy_loop_runs;
   }
-  ++m.busy_loop_runs;
   CountIterations(passes, inner, false);
 }
 

@@ -62,11 +62,15 @@ std::vector<BusyCall> BusyCalls();
 // (lets a test quit "during" a pause).
 void OnPause(void (*hook)(std::int32_t passes));
 void SetMicrosecondsPerIteration(double microseconds);
-// The n-th run of the busy loop from now on takes `extra_microseconds[n]` longer than its
-// iterations (a process stopped or slowed meanwhile); later runs take nothing extra.
+// The n-th run of the busy loop of more than one pass from now on takes `extra_microseconds[n]`
+// longer than its iterations (a process stopped or slowed meanwhile); later runs take nothing
+// extra.
 void SlowBusyLoopRuns(std::vector<std::int64_t> extra_microseconds);
 // What the speed measurement handed over as the time of one iteration; 0 until it did.
 double IterationMicroseconds();
+// The monotonic clock reads in steps of this many microseconds (0: every microsecond), moving on
+// at a moment within each step when it jitters (stepped_clock.h).
+void SetClockStep(double microseconds, bool jitters);
 void SetTimeOfDay(timer::TimeOfDay time);  // the time of day stands still unless set
 
 // Graphics: make driver registration or opening fail, and see whether the screen is open.

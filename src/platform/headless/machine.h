@@ -33,6 +33,8 @@ struct Machine {
   std::vector<std::int64_t> busy_loop_slowdowns;
   std::size_t busy_loop_runs = 0;
   std::int64_t slowed_microseconds = 0;  // added to the clock by slowed runs
+  double clock_step_microseconds = 0;    // 0: the clock reads every microsecond
+  bool clock_jitters = false;
   timer::TimeOfDay time_of_day;
 
   int driver_error = 0;
