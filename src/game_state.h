@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "short_string.h"
@@ -39,6 +40,8 @@ struct GameState {
   std::array<std::uint16_t, 37> PieceColours{};  // indexed by state 1..36; 10..18 stay 0
   HighScoreRanks HighScoreTable{};
   std::vector<HighScoreEntry> NewHighScores;  // this run's entries not yet saved, in their order
+  // The table on disk when those were first merged into it, to tell which a failed save left in.
+  std::optional<HighScoreRanks> TableBeforeNewHighScores;
   std::int16_t HighScoreRank = 0;
   // The game's tally beside its score, for the check at the end of a record: the pieces that came
   // into the well (the blocked one too) and the full rows wiped.

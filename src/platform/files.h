@@ -41,8 +41,10 @@ using Merge = std::function<std::vector<std::uint8_t>(std::span<const std::uint8
 // Saves the file `name`: takes the lock, waiting for another save to finish (see SetLockWait),
 // reads, merges and puts the new contents in place, and lets the lock go. When there was no file
 // and another save made one meanwhile, it starts again and merges with that. 0 or errno; a save
-// that failed leaves the old file as it was. Fails with EACCES where the file exists and may not
-// be written (a read-only file, even for root), and where it is not a regular file.
+// that failed leaves the old file as it was, except one that rewrote the file in place and failed
+// at its cut to length or its flush: the file may hold the new contents then. Fails with EACCES
+// where the file exists and may not be written (a read-only file, even for root), and where it is
+// not a regular file.
 int Save(const std::string& name, std::size_t size, const Merge& merge);
 
 // 0 when `name` could be saved: the file it leads to may be written, or there is none yet and its

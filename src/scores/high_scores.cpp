@@ -1,5 +1,6 @@
 #include "scores/high_scores.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -29,19 +30,60 @@ std::uint8_t ReadRetryAnswer() {
   }
 }
 
+bool SameEntry(const HighScoreEntry& one, const HighScoreEntry& other) {
+  return one.Score == other.Score && one.Name == other.Name;
+}
+
+// The entries of `table` that `before` did not hold, each as often as it came in.
+std::vector<HighScoreEntry> EntriesSince(const HighScoreRanks& table,
+                                         const HighScoreRanks& before) {
+  std::vector<HighScoreEntry> older(before.begin() + 1, before.end());
+  std::vector<HighScoreEntry> since;
+  for (std::size_t rank = 1; rank < table.size(); ++rank) {
+    const auto found = std::find_if(older.begin(), older.end(), [&](const HighScoreEntry& entry) {
+      return SameEntry(entry, table[rank]);
+    });
+    if (found == older.end()) {
+      since.push_back(table[rank]);
+    } else {
+      older.erase(found);
+    }
+  }
+  return since;
+}
+
 // The table as it is on disk now, under the save's lock, with every result of this run not yet
 // saved put in again by the rule of name entry: another player's save since this run started
-// keeps its entries. A file that the load would not take (none, or too short) gives the built-in
-// table, as at start. When nobody else saved, this is the table of this run.
+// keeps its entries, and a result that an earlier try of this save left in the file is not put in
+// twice. A file that the load would not take (none, or too short) gives the built-in table, as at
+// start. When nobody else saved, this is the table of this run.
 HighScoreRanks TableOnDiskWithNewEntries(std::span<const std::uint8_t> on_disk) {
   HighScoreRanks table = on_disk.size() < kHighScoreFileSize
                              ? BuiltInHighScores()
                              : DecodeHighScoreTable(on_disk.first<kHighScoreFileSize>());
+  // A save that failed after its bytes had gone into the file (a flush or a cut to length that
+  // failed on the file rewritten in place) may have left this run's results there.
+  std::optional<HighScoreRanks>& before = Game.TableBeforeNewHighScores;
+  if (!before) before = table;
+  std::vector<HighScoreEntry> in_already = EntriesSince(table, *before);
   for (const HighScoreEntry& entry : Game.NewHighScores) {
+    const auto found =
+        std::find_if(in_already.begin(), in_already.end(),
+                     [&](const HighScoreEntry& landed) { return SameEntry(landed, entry); });
+    if (found != in_already.end()) {
+      in_already.erase(found);
+      continue;
+    }
     const std::int16_t rank = QualifyingRank(table, entry.Score);
     if (rank != 0) InsertAtRank(table, rank, entry);
   }
   return table;
+}
+
+// This run's results are in the file: the next ones are merged from what it holds then.
+void ResultsSaved() {
+  Game.NewHighScores.clear();
+  Game.TableBeforeNewHighScores.reset();
 }
 
 // The run's own table becomes the merged one, which the summary shows.
@@ -80,7 +122,7 @@ void SaveHighScores() {
   while (files::Save(files::kHighScoreFileName, kHighScoreFileSize, MergeIntoRunsTable) != 0) {
     AskToTryAgain();
   }
-  Game.NewHighScores.clear();
+  ResultsSaved();
 }
 
 void KeepNewHighScores() {
@@ -89,5 +131,5 @@ void KeepNewHighScores() {
                                  [](std::span<const std::uint8_t> on_disk) {
                                    return EncodeHighScoreTable(TableOnDiskWithNewEntries(on_disk));
                                  });
-  if (result == 0) Game.NewHighScores.clear();
+  if (result == 0) ResultsSaved();
 }

@@ -18,8 +18,8 @@ struct Failure {
   std::string ending;
 };
 
-std::array<std::optional<Failure>, 3>& Failures() {
-  static std::array<std::optional<Failure>, 3> failures;
+std::array<std::optional<Failure>, 4>& Failures() {
+  static std::array<std::optional<Failure>, 4> failures;
   return failures;
 }
 
@@ -79,6 +79,15 @@ int fsync(int fd) {
   }
   static auto* next = failing_calls::Next<int(int)>("fsync");
   return next(fd);
+}
+
+int ftruncate(int fd, off_t length) {
+  if (const int error = failing_calls::FailureFor(failing_calls::Call::kFtruncate, fd)) {
+    errno = error;
+    return -1;
+  }
+  static auto* next = failing_calls::Next<int(int, off_t)>("ftruncate");
+  return next(fd, length);
 }
 
 }  // extern "C"

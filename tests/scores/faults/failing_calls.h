@@ -6,7 +6,7 @@
 
 namespace failing_calls {
 
-enum class Call { kFlock, kPwrite, kFsync };
+enum class Call { kFlock, kPwrite, kFsync, kFtruncate };
 
 // From now on `call` fails with `error` on every file whose path ends with `ending`.
 void Fail(Call call, int error, std::string ending = "");

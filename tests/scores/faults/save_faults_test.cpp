@@ -104,7 +104,62 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NewFileCase{"FullDiskAtTheWrite", Call::kPwrite, ENOSPC},
                       NewFileCase{"QuotaAtTheWrite", Call::kPwrite, EDQUOT},
                       NewFileCase{"InputOutputErrorAtTheWrite", Call::kPwrite, EIO},
-                      NewFileCase{"InputOutputErrorAtTheFlush", Call::kFsync, EIO, true}),
+                      NewFileCase{"InputOutputErrorAtTheFlush", Call::kFsync, EIO, true},
+                      NewFileCase{"FullDiskAtTheCut", Call::kFtruncate, ENOSPC, true}),
+    CaseName{});
+
+struct LandedCase {
+  const char* name;
+  Call call;
+  int error;
+  std::string answers;  // to the retry prompts, the last one "n"
+};
+
+class FailedAfterTheBytesLandedTest : public SaveFaultsTest,
+                                      public ::testing::WithParamInterface<LandedCase> {};
+
+// The file rewritten in place took the new table before the call that failed (as a network file
+// system or a quota reports a full disk): a try again finds this run's result there already and
+// never puts it in twice.
+TEST_P(FailedAfterTheBytesLandedTest, TryingAgainNeverDoublesTheResult) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  failing_calls::Fail(GetParam().call, GetParam().error);
+  LoadHighScores();
+  PlayGameWithName(99999, "New best\r");
+  headless::PushKeys(GetParam().answers);
+  EXPECT_EQ(StopCode(SaveHighScores), 1);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+}
+
+// A try that succeeds after ones that failed saves the result once, beside another player's.
+TEST_F(SaveFaultsTest, ASaveThatSucceedsAfterFailedTriesKeepsEachResultOnce) {
+  WriteFileBytes(kHighScoreFileName, BuiltInFile());
+  failing_calls::Fail(Call::kFsync, EIO);
+  LoadHighScores();
+  PlayGameWithName(99999, "New best\r");
+  headless::PushKeys("y");
+  static int reads = 0;
+  reads = 0;
+  // At the second prompt, another player's save has come in and the disk is well again.
+  headless::OnKeyboardCall([] {
+    if (++reads != 2) return;
+    failing_calls::Clear();
+    WriteFileBytes(
+        kHighScoreFileName,
+        Encode(WithRows(BuiltInTable(), {{1, "New best..", 99999}, {2, "Other", 88888}})));
+    headless::PushKeys("y");
+  });
+  EXPECT_EQ(StopCode(SaveHighScores), std::nullopt);
+  headless::OnKeyboardCall(nullptr);
+  EXPECT_EQ(ReadFileBytes(kHighScoreFileName),
+            Encode(WithRows(BuiltInTable(), {{1, "New best..", 99999}, {2, "Other", 88888}})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, FailedAfterTheBytesLandedTest,
+    ::testing::Values(LandedCase{"AFlushFailedOnce", Call::kFsync, EIO, "n"},
+                      LandedCase{"AFlushFailedThreeTimes", Call::kFsync, EIO, "yyn"},
+                      LandedCase{"ACutFailedTwice", Call::kFtruncate, EDQUOT, "yn"}),
     CaseName{});
 
 }  // namespace
