@@ -1,8 +1,9 @@
 // The game's tone changes, each with the moment it was made, played back by the sound device a
-// little later than they happened. The device asks for samples a buffer at a time; played back
-// this way, every tone lasts exactly as long as the game sounded it, also one shorter than a
-// buffer (the landing thump lasts about 8 ms, a buffer 6 ms). Pure and without SDL, so that the
-// tests can check the timing without a sound device.
+// fixed delay later than they happened, on the device's own clock (device_clock.h). The device
+// asks for samples a buffer at a time; played back this way, every tone lasts exactly as long as
+// the game sounded it, also one shorter than a buffer (the landing thump lasts about 8 ms, a
+// buffer 6 ms). Pure and without SDL, so that the tests can check the timing without a sound
+// device.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+
+#include "platform/desktop/sdl/device_clock.h"
 
 namespace sdl {
 
@@ -20,9 +23,14 @@ class ToneTimeline {
   static constexpr std::size_t kMaxPending = 256;
   // Longer than any tone the game sounds (the jingle's tones last 140 ms), in microseconds.
   static constexpr double kLongestTone = 250'000;
+  // How far playback may stray from its delay before a silence puts it right, in microseconds:
+  // a thump heard later than that, or a pause heard shorter, would show.
+  static constexpr double kLargestDrift = 1'000;
 
   ToneTimeline(int sample_rate, double delay_microseconds)
-      : microseconds_per_sample_(1e6 / sample_rate), delay_(delay_microseconds) {}
+      : microseconds_per_sample_(1e6 / sample_rate),
+        delay_(delay_microseconds),
+        clock_(microseconds_per_sample_) {}
 
   // The game sounds `hertz` (0 for silence) from the moment `at` (microseconds).
   void Change(int hertz, std::int64_t at) {
@@ -34,20 +42,25 @@ class ToneTimeline {
   bool Idle() const { return hertz_ == 0 && pending_.empty(); }
 
   // The device has stopped; its next call starts playback afresh.
-  void Restart() { started_ = false; }
+  void Restart() {
+    started_ = false;
+    clock_.Restart();
+  }
 
   // The device could not play what is waiting: it is dropped, and the speaker is silent.
   void Forget() {
     pending_.clear();
     hertz_ = 0;
-    started_ = false;
+    Restart();
   }
 
   // The tones of the next `count` samples, asked for at the moment `now`: calls
   // play(hertz, samples) for each run of samples in one tone, in order.
   template <class Play>
   void Render(std::int64_t now, int count, Play play) {
-    const double due = static_cast<double>(now) - delay_;
+    const DeviceClock::Reading heard = clock_.Asked(static_cast<double>(now), count);
+    microseconds_per_sample_ = heard.microseconds_per_sample;
+    const double due = heard.moment - delay_;
     const double buffer = count * microseconds_per_sample_;
     const double behind = due - next_sample_at_;
     if (!started_) {
@@ -58,10 +71,10 @@ class ToneTimeline {
       // After a stall longer than any tone (the program was stopped, say), playback starts
       // afresh with the tone in force.
       next_sample_at_ = due;
-    } else if (std::abs(behind) > 2 * buffer && hertz_ == 0) {
-      // A device whose clock runs a little slower or faster than ours drifts; playback is put
-      // right only while it is silent, so that no tone loses or gains any of its length. Falling
-      // behind, it skips silence up to the next change at most.
+    } else if (std::abs(behind) > kLargestDrift && hertz_ == 0) {
+      // Playback follows the device's clock as it is learnt, and strays while that is learnt
+      // anew; it is put right only while it is silent, so that no tone loses or gains any of its
+      // length. Falling behind, it skips silence up to the next change at most.
       next_sample_at_ = behind > 0 && !pending_.empty() ? std::min(due, pending_.front().at) : due;
     }
     started_ = true;
@@ -89,8 +102,9 @@ class ToneTimeline {
     double at;
   };
 
-  double microseconds_per_sample_;
+  double microseconds_per_sample_;  // on our clock, as the device plays them
   double delay_;
+  DeviceClock clock_;
   std::deque<ToneChange> pending_;
   int hertz_ = 0;
   bool started_ = false;
