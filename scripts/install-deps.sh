@@ -7,10 +7,11 @@
 # Only missing packages are installed; the package lists are refreshed once, before the first install.
 set -euo pipefail
 
-# rsvg-convert draws the menu's icons from their picture at build time.
+# rsvg-convert draws the menu's icons from their picture at build time, and Python writes the
+# window's icon from one of them into a header.
 # The world table's server: HTTP, JSON, its two databases and libcrypto for its signatures.
 build_packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-gfx-dev libx11-dev librsvg2-bin
-                libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev)
+                python3 libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev)
 # The game's world table client: HTTP through libcurl.
 build_packages+=(libcurl4-openssl-dev)
 # The Debian packages, as debian/control's Build-Depends and dpkg-buildpackage need them

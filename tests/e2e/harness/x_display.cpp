@@ -240,6 +240,35 @@ std::optional<WindowRect> XDisplay::RectOf(unsigned long window) {
   return rect;
 }
 
+std::vector<long> XDisplay::Cardinals(unsigned long window, const std::string& property) {
+  Display* display = AsDisplay(display_);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* value = nullptr;
+  std::vector<long> numbers;
+  if (XGetWindowProperty(display, window, XInternAtom(display, property.c_str(), False), 0,
+                         1L << 20, False, XA_CARDINAL, &type, &format, &count, &remaining,
+                         &value) == Success &&
+      value != nullptr && type == XA_CARDINAL && format == 32) {
+    const long* items = reinterpret_cast<const long*>(value);
+    numbers.assign(items, items + count);
+  }
+  if (value != nullptr) XFree(value);
+  return numbers;
+}
+
+std::optional<std::pair<std::string, std::string>> XDisplay::ClassOf(unsigned long window) {
+  XClassHint hint{};
+  if (XGetClassHint(AsDisplay(display_), window, &hint) == 0) return std::nullopt;
+  std::pair<std::string, std::string> names{hint.res_name ? hint.res_name : "",
+                                            hint.res_class ? hint.res_class : ""};
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return names;
+}
+
 std::string XDisplay::Geometry(unsigned long window) {
   Display* display = AsDisplay(display_);
   XWindowAttributes attributes{};

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -55,6 +56,11 @@ class XDisplay {
   std::optional<unsigned long> WaitForWindow(std::chrono::milliseconds timeout);
   std::optional<Image> Screenshot(unsigned long window);
   std::optional<WindowRect> RectOf(unsigned long window);
+  // A property of 32-bit numbers of the window (CARDINAL, as _NET_FRAME_EXTENTS and _NET_WM_ICON
+  // are), empty when it has none.
+  std::vector<long> Cardinals(unsigned long window, const std::string& property);
+  // WM_CLASS: the window's instance and class names.
+  std::optional<std::pair<std::string, std::string>> ClassOf(unsigned long window);
   // Where the window is on the screen and how big, for failure messages.
   std::string Geometry(unsigned long window);
   // Asks for a new size of the window's inside, as a player dragging its corner does.

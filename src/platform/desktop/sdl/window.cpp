@@ -1,10 +1,15 @@
 #include "platform/desktop/sdl/window.h"
 
+// The icon's pixels, written by the build from the menus' picture.
+#include <window_icon_pixels.h>
+
+#include <cstdint>
 #include <span>
 
 #include "platform/desktop/sdl/renderer.h"
 #include "platform/desktop/sdl/x11_connection_loss.h"
 #include "platform/desktop/sdl/x11_events.h"
+#include "platform/desktop/sdl/x11_frame_extents.h"
 #include "platform/desktop/sdl/x11_full_screen.h"
 #include "platform/desktop/sdl/x11_window_loss.h"
 #include "platform/shared/letterbox.h"
@@ -25,6 +30,7 @@ Window::~Window() {
 
 int Window::Open() {
   if (IsOpen()) return 0;
+  // The desktop without its panels: on X, SDL reads the window manager's _NET_WORKAREA.
   SDL_Rect desktop{0, 0, screen::kWidth, screen::kHeight};
   SDL_GetDisplayUsableBounds(0, &desktop);
   const int scale = letterbox::FittingScale(desktop.w, desktop.h);
@@ -34,6 +40,7 @@ int Window::Open() {
                              screen::kWidth * scale, screen::kHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return -1;
+  FitFrame(desktop, scale);
   QuitWhenX11ConnectionIsLost(window_);
   // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
   // not it may spin; the frame loop paces the presents itself.
@@ -46,6 +53,7 @@ int Window::Open() {
     Close();
     return -1;
   }
+  ShowTheIcon();
   WatchX11Window(window_);
   SDL_ShowWindow(window_);
   FindRefreshRate();
@@ -137,6 +145,26 @@ bool Window::PresentIfChanged() {
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
   return true;
+}
+
+void Window::FitFrame(const SDL_Rect& desktop, int scale) {
+  const auto frame = X11FrameExtents(window_);
+  if (!frame) return;
+  const int framed = letterbox::FittingScale(desktop.w - frame->left - frame->right,
+                                             desktop.h - frame->top - frame->bottom);
+  if (framed == scale) return;
+  SDL_SetWindowSize(window_, screen::kWidth * framed, screen::kHeight * framed);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void Window::ShowTheIcon() {
+  // SDL copies the pixels (on X into _NET_WM_ICON) and keeps nothing of the surface.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(window_icon::kArgb), window_icon::kSize, window_icon::kSize, 32,
+      window_icon::kSize * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;  // a window without its icon still plays
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 void Window::FindRefreshRate() {

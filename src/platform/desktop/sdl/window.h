@@ -45,6 +45,11 @@ class Window {
   bool EventsQueued() const;
 
  private:
+  // A smaller scale where the window manager's frame around the window at `scale` would not fit
+  // the desktop.
+  void FitFrame(const SDL_Rect& desktop, int scale);
+  // The menus' icon, for the window manager's title bar and task switcher.
+  void ShowTheIcon();
   void FindRefreshRate();
 
   SDL_Window* window_ = nullptr;

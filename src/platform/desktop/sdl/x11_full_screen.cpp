@@ -1,7 +1,9 @@
 #include "platform/desktop/sdl/x11_full_screen.h"
 
-#include <span>
+#include <algorithm>
+#include <vector>
 
+#include "platform/desktop/sdl/x11_property.h"
 #include "platform/desktop/sdl/x11_window_info.h"
 
 namespace sdl {
@@ -16,23 +18,8 @@ constexpr long kStateAtomsAtMost = 64;
 // The window manager keeps the window's states in a property of the window; no window manager,
 // no full screen.
 bool WindowManagerHasItFullScreen(Display* display, ::Window window, Atom states, Atom full) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* value = nullptr;
-  if (XGetWindowProperty(display, window, states, 0, kStateAtomsAtMost, False, XA_ATOM, &type,
-                         &format, &count, &remaining, &value) != Success) {
-    return false;
-  }
-  bool found = false;
-  if (value != nullptr && type == XA_ATOM && format == 32) {
-    for (const Atom state : std::span(reinterpret_cast<const Atom*>(value), count)) {
-      found = found || state == full;
-    }
-  }
-  if (value != nullptr) XFree(value);
-  return found;
+  const std::vector<long> held = X11Property32(display, window, states, XA_ATOM, kStateAtomsAtMost);
+  return std::ranges::find(held, static_cast<long>(full)) != held.end();
 }
 
 }  // namespace
@@ -46,18 +33,10 @@ bool ToggleX11FullScreen(SDL_Window* window) {
   if (XGetWindowAttributes(display, xwindow, &attributes) == 0) return false;
   const Atom states = XInternAtom(display, "_NET_WM_STATE", False);
   const Atom full = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = xwindow;
-  request.xclient.message_type = states;
-  request.xclient.format = 32;
-  request.xclient.data.l[0] =
+  const long change =
       WindowManagerHasItFullScreen(display, xwindow, states, full) ? kStateRemove : kStateAdd;
-  request.xclient.data.l[1] = static_cast<long>(full);
-  request.xclient.data.l[3] = kSourceApplication;
-  XSendEvent(display, attributes.root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &request);
-  XFlush(display);
+  X11SendToWindowManager(display, attributes.root, xwindow, states,
+                         {change, static_cast<long>(full), 0, kSourceApplication});
   return true;
 }
 

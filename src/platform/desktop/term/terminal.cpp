@@ -31,9 +31,19 @@ void RestoreAtExit() {
   std::abort();
 }
 
+// A terminal opened for the game alone, as the menu's is, would be titled by the command it ran
+// ("sh"); the game, which then leads the terminal's session, names it. A terminal the player
+// started the game from keeps the title it has.
+void TitleATerminalOfItsOwn() {
+  if (stdout_writer::Kind().escapes && getsid(0) == getpid()) {
+    stdout_writer::WriteAll(ansi::kTitleQuintar);
+  }
+}
+
 }  // namespace
 
 void Start() {
+  TitleATerminalOfItsOwn();
   signal_thread::BlockSignals();
   tty_mode::Enter();
   std::atexit(RestoreAtExit);

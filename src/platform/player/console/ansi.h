@@ -23,6 +23,8 @@ inline std::string OnBlack(int ega_colour) {
 }
 
 inline constexpr char kResetColours[] = "\x1b[0m";
+// The window title of the terminal (OSC 2).
+inline constexpr char kTitleQuintar[] = "\x1b]2;QUINTAR\x07";
 inline constexpr char kClearAndHome[] = "\x1b[H\x1b[2J";
 
 }  // namespace ansi
