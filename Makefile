@@ -1,10 +1,11 @@
-# The two commands a player or a developer needs: `make run` and `make test`.
+# The commands a player or a developer needs: `make run`, `make check` before every commit, and
+# `make test`.
 JOBS ?= $(shell nproc)
 # Tests at a time: the end-to-end tests each run a game, its window and an X server, so more
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run table build package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
+.PHONY: run table build check package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -50,14 +51,22 @@ package: package-deps
 	DEB_BUILD_OPTIONS=parallel=$(JOBS) ./packaging/make-package.sh build/package
 
 # The same packages made again in another folder must be the same bytes; then the package's own
-# tests (debian/tests) run against it installed on this machine.
+# tests (debian/tests) run against it installed on this machine, as root or with sudo.
 package-check: package package-check-deps
 	./packaging/check-package.sh build/package
 
-# Everything, the slow checks of the package last. Each step builds and tests on every core
-# itself, so make runs the steps one after another.
+# The one-minute loop: the unit tests and the include boundary with the backend contract, on the
+# sanitizers' build.
+check:
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target check_tests
+	ctest --preset asan -j $(TEST_JOBS) -L 'unit|boundary'
+
+# Everything that leaves the machine as it was: the package is built and checked from its files,
+# never installed here (make package-check installs it; CI runs both). Each step builds and tests
+# on every core itself, so make runs the steps one after another.
 .NOTPARALLEL:
-test: test-suites package-check
+test: test-suites
 
 # The browser tests play the page that make web builds; the package tests check the packages that
 # make package builds.
