@@ -20,7 +20,8 @@ package_packages=(build-essential dpkg-dev debhelper)
 # debian/tests run by autopkgtest against the installed package.
 package_check_packages=(autopkgtest)
 # The phases' benchmark runs the game as the window tests do: their harness, X server and keys.
-bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool)
+# wrk and PostgreSQL load the world table's server (make bench-table).
+bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool wrk postgresql-15)
 # libFuzzer comes with clang's run-time libraries (libclang-rt-dev: those of Debian's clang).
 fuzz_packages=(clang libclang-rt-dev)
 # The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
