@@ -31,6 +31,8 @@ test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox linti
                desktop-file-utils appstream man-db tmux locales)
 # nginx (with openssl for a certificate) parses the world table's proxy configuration.
 test_packages+=(nginx-light openssl)
+# The world table's tests run a PostgreSQL server of their own.
+test_packages+=(postgresql-15)
 # The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
 # machine whose node came with its own npm keeps it), and Python for make serve.
 web_packages=(emscripten python3)
