@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run table build check package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
+.PHONY: run table bench-table build check package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -135,6 +135,14 @@ package-deps:
 
 package-check-deps:
 	./scripts/install-deps.sh package-check
+
+# The world table's server under load: reads, verified submissions and idle connections, on
+# SQLite and PostgreSQL, one server and two (bench/table_bench.sh).
+bench-table: bench-deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS) --target quintar-table quintar-table-check \
+	    table_bench_records
+	./bench/table_bench.sh build/bench
 
 bench-deps:
 	./scripts/install-deps.sh bench

@@ -9,67 +9,18 @@
 #include <sstream>
 #include <string>
 
-#include "autoplayer.h"
-#include "board/pieces.h"
-#include "game/game_set_up.h"
-#include "game/piece_cycle.h"
-#include "game_state.h"
-#include "platform/headless/headless.h"
-#include "platform/rng.h"
-#include "platform/shared/key_buffer.h"
+#include "long_game.h"
 #include "record/record_text.h"
-#include "record/recorder.h"
 #include "record/verify.h"
 
 namespace {
 
 constexpr std::uint32_t kPieces = 1'000;
 
-AutoPlayer*& Player() {
-  static AutoPlayer* player = nullptr;
-  return player;
-}
-
-// Types the autoplayer's keys before each key poll; a key read is left alone.
-void TypeAtPoll() {
-  static std::uint64_t reads_seen = 0;
-  const bool read = headless::KeyReads() != reads_seen;
-  reads_seen = headless::KeyReads();
-  if (read) return;
-  for (const char key : Player()->AtPoll()) key_buffer::PushKey(static_cast<std::uint8_t>(key));
-}
-
-// A fresh machine and a run's start: level 5, preview and sound on.
-void FreshRun() {
-  headless::Reset();
-  Game = GameState{};
-  InitPieceColours();
-  Game.CalibrationUnits = 1;
-  Game.Level = 5;
-  Game.ShowNext = true;
-  Game.SoundOn = true;
-  rng::Seed(1);
-  Game.NextKind = static_cast<std::int16_t>(rng::Below(kLastPieceKind) + 1);
-}
-
-std::uint32_t RecordLongGame(const std::string& file_name) {
-  FreshRun();
-  AutoPlayer player({.pieces = kPieces});
-  Player() = &player;
-  record::Recorder recorder(file_name);
-  recorder.PlayStarts();
-  headless::OnKeyboardCall(&TypeAtPoll);
-  SetUpGame();
-  PlayPieces();
-  headless::OnKeyboardCall(nullptr);
-  recorder.PlayOver();
-  return Game.PiecesPlaced;
-}
-
 void BM_VerifyThousandPieceGame(benchmark::State& state) {
   const std::string file_name =
       (std::filesystem::temp_directory_path() / "quintar_verify_bench.rec").string();
-  const std::uint32_t pieces = RecordLongGame(file_name);
+  const std::uint32_t pieces = RecordLongGame(file_name, kPieces, 1);
   if (pieces < kPieces) {
     state.SkipWithError(("the autoplayer's game ended at piece " + std::to_string(pieces)).c_str());
     return;

@@ -1,6 +1,7 @@
 #include "table/http_front.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 
@@ -11,14 +12,20 @@ namespace {
 
 // A client gets this long for each read and write.
 constexpr int kSocketSeconds = 5;
-constexpr std::size_t kRequestsPerConnection = 1000;
+constexpr std::size_t kRequestsPerConnection = 100000;
 
-Request RequestOf(const httplib::Request& from) {
+Request RequestOf(const httplib::Request& from, std::string body) {
   Request request;
   request.method = from.method;
   request.path = from.path;
-  for (const auto& [name, value] : from.params) request.query.emplace(name, value);
-  request.body = from.body;
+  // The address's query alone: the library also takes a form's fields from the body.
+  const std::size_t query = from.target.find('?');
+  if (query != std::string::npos) {
+    httplib::Params params;
+    httplib::detail::parse_query_text(from.target.substr(query + 1), params);
+    for (const auto& [name, value] : params) request.query.emplace(name, value);
+  }
+  request.body = std::move(body);
   request.client = from.remote_addr;
   return request;
 }
@@ -33,9 +40,20 @@ Front::Front(Service& service, const FrontOptions& options) : options_(options) 
   server_.set_keep_alive_timeout(kKeepAliveSeconds);
   server_.set_keep_alive_max_count(kRequestsPerConnection);
   server_.set_payload_max_length(options.most_body);
-  const auto handle = [&service, this](const httplib::Request& from, httplib::Response& to) {
+  // An answer goes out in two writes, its head and its body: without this the second waits for
+  // the client's delayed acknowledgement of the first, some 40 ms.
+  server_.set_tcp_nodelay(true);
+  // The library's own options would let a second server take the same port (SO_REUSEPORT)
+  // and share its clients unseen: a restart may reuse the address, no more.
+  server_.set_socket_options([this](int socket) {
+    listening_socket_ = socket;
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  const auto answer = [&service, this](const httplib::Request& from, httplib::Response& to,
+                                       std::string body) {
     options_.answering(from.remote_addr, from.remote_port);
-    const Response response = service.Handle(RequestOf(from));
+    const Response response = service.Handle(RequestOf(from, std::move(body)));
     options_.answered(from.remote_addr, from.remote_port);
     to.status = response.status;
     for (const auto& [name, value] : response.headers) to.set_header(name, value);
@@ -45,12 +63,35 @@ Front::Front(Service& service, const FrontOptions& options) : options_(options) 
                    from.method.c_str(), from.path.c_str(), response.status);
     }
   };
+  const auto handle = [answer](const httplib::Request& from, httplib::Response& to) {
+    answer(from, to, from.body);
+  };
+  // A record is taken as sent, whatever its Content-Type says: read here, so that the library
+  // neither parses a form's fields into the query's nor holds a form to its own smaller limit.
+  const std::size_t most_body = options.most_body;
+  const auto handle_body = [answer, most_body](const httplib::Request& from, httplib::Response& to,
+                                               const httplib::ContentReader& reader) {
+    std::string body;
+    const bool whole = reader([&](const char* data, std::size_t size) {
+      body.append(data, size);
+      return body.size() <= most_body;
+    });
+    if (body.size() > most_body) {
+      to.status = 413;
+      to.set_content(
+          "{\"error\":\"the record is larger than " + std::to_string(most_body) + " bytes\"}",
+          "application/json; charset=utf-8");
+      return;
+    }
+    if (!whole) return;  // the client went away
+    answer(from, to, std::move(body));
+  };
   const std::string any = ".*";
   server_.Get(any, handle);
-  server_.Post(any, handle);
-  server_.Put(any, handle);
+  server_.Post(any, handle_body);
+  server_.Put(any, handle_body);
   server_.Delete(any, handle);
-  server_.Patch(any, handle);
+  server_.Patch(any, handle_body);
   server_.Options(any, handle);
   server_.set_exception_handler(
       [](const httplib::Request&, httplib::Response& to, std::exception_ptr error) {
@@ -74,8 +115,13 @@ int Front::Bind() {
                  options_.page_dir.c_str());
     return -1;
   }
-  if (options_.port == 0) return server_.bind_to_any_port(options_.host.c_str());
-  return server_.bind_to_port(options_.host.c_str(), options_.port) ? options_.port : -1;
+  const int port = options_.port == 0 ? server_.bind_to_any_port(options_.host.c_str())
+                   : server_.bind_to_port(options_.host.c_str(), options_.port) ? options_.port
+                                                                                : -1;
+  // The library listens with a backlog of 5: clients connecting in a burst beyond that wait a
+  // second for their SYN to be sent again. Listening again only makes the queue longer.
+  if (port >= 0) listen(listening_socket_, SOMAXCONN);
+  return port;
 }
 
 bool Front::Run() {

@@ -38,6 +38,7 @@ class Front {
  private:
   httplib::Server server_;
   FrontOptions options_;
+  int listening_socket_ = -1;
 };
 
 }  // namespace table

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kDefaultRows = 100;
 constexpr int kMostRows = 1000;
+constexpr const char* kJsonType = "application/json; charset=utf-8";
 // What a client is told to wait when the checks or the database are busy.
 constexpr int kRetrySeconds = 2;
 
@@ -46,7 +47,8 @@ Service::Service(Store& store, const RecordChecker& checker, CheckSlots& slots,
       slots_(slots),
       limiter_(limiter),
       metrics_(metrics),
-      options_(std::move(options)) {}
+      options_(std::move(options)),
+      answers_(options_.answers_kept) {}
 
 Response Service::Handle(const Request& request) {
   std::string route = "other";
@@ -163,8 +165,10 @@ Response Service::Submit(const Request& request) {
     }
     submission.entries.push_back(std::move(entry));
   }
+  const std::vector<Entry> stored = store_.Submit(submission);
+  answers_.Clear();
   nlohmann::json entries = nlohmann::json::array();
-  for (const Entry& entry : store_.Submit(submission)) {
+  for (const Entry& entry : stored) {
     nlohmann::json item = EntryJson(entry);
     entries.push_back(std::move(item));
   }
@@ -181,7 +185,12 @@ Response Service::TableRows(const Request& request) {
     }
     limit = std::min(value, kMostRows);
   }
-  return Json(200, TableJson(store_.Table(true, limit), store_.Table(false, limit)));
+  const std::string key = "table " + std::to_string(limit);
+  if (auto kept = answers_.Find(key)) return Text(200, kJsonType, std::move(*kept));
+  const std::uint64_t generation = answers_.Generation();
+  Response response = Json(200, TableJson(store_.Table(true, limit), store_.Table(false, limit)));
+  answers_.Keep(key, response.body, generation);
+  return response;
 }
 
 Response Service::RecordText(const std::string& id) {
@@ -197,9 +206,15 @@ Response Service::Health() {
 }
 
 Response Service::TablePage() {
-  return Text(200, "text/html; charset=utf-8",
-              TablePageHtml(store_.Table(true, kDefaultRows), store_.Table(false, kDefaultRows),
-                            options_.page_url));
+  constexpr std::string_view kKey = "page";
+  auto page = answers_.Find(std::string(kKey));
+  if (!page) {
+    const std::uint64_t generation = answers_.Generation();
+    page = TablePageHtml(store_.Table(true, kDefaultRows), store_.Table(false, kDefaultRows),
+                         options_.page_url);
+    answers_.Keep(std::string(kKey), *page, generation);
+  }
+  return Text(200, "text/html; charset=utf-8", std::move(*page));
 }
 
 }  // namespace table

@@ -2,12 +2,14 @@
 // The HTTP library's routes, the tests and the fuzzer all call Handle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 
+#include "table/answer_cache.h"
 #include "table/check_slots.h"
 #include "table/exchange.h"
 #include "table/metrics.h"
@@ -21,6 +23,8 @@ struct ServiceOptions {
   std::string page_url;  // the game's page, linked from the table's HTML; empty: none
   // Unix seconds now: the tokens' expiry and the entries' time.
   std::function<std::int64_t()> now;
+  // How long an answer of the table's reads is kept (answer_cache.h).
+  std::chrono::milliseconds answers_kept{1000};
 };
 
 class Service {
@@ -48,6 +52,7 @@ class Service {
   ServiceOptions options_;
   std::mutex key_mutex_;
   std::optional<std::string> key_;
+  AnswerCache answers_;
 };
 
 }  // namespace table

@@ -120,6 +120,16 @@ TEST_F(ServerTest, MalformedRequestsLongHeadersAndHostileNamesAreClientErrors) {
     ASSERT_TRUE(answer) << name;
     EXPECT_EQ(answer->status, 400) << name;
   }
+  // A form's fields are the body, never the query: no name comes from them.
+  const auto form = client->Post("/api/records", "name=Anna", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 400);
+  // A record sent as a form is still the record, past the library's own limit for forms.
+  const auto long_form =
+      client->Post(SubmitPath("Anna"), WithIgnoredKey(record, 2) + std::string(20'000, '\n'),
+                   "application/x-www-form-urlencoded");
+  ASSERT_TRUE(long_form);
+  EXPECT_EQ(long_form->status, 422);
   EXPECT_TRUE(server.Running());
   EXPECT_EQ(client->Get("/healthz")->status, 200);
 }

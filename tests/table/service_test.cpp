@@ -59,6 +59,8 @@ class ServiceTest : public ::testing::Test {
 
 TEST_F(ServiceTest, AGameOnATableSeedWithItsTokenRanks) {
   const auto [record, token] = TableGame();
+  // Read before: the table's answer kept for a moment still shows the entry at once.
+  EXPECT_TRUE(json::parse(Get("/api/table").body)["ranked"].empty());
   const Response response = Post(record, {{"name", "Anna"}, {"token", token}});
   ASSERT_EQ(response.status, 201) << response.body;
   const json entry = json::parse(response.body)["entries"].at(0);
