@@ -1,12 +1,12 @@
-// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP, the window's close button, the
-// window destroyed by another client and the X server dropping the game's connection or ending, at
-// the console prompts, during play, just after a game, during name entry and at the prompts between
-// and after games, and a terminal that goes away. A quit ends the run as leaving does: a game in
-// the middle ends as ESC would have ended it and counts, the table is saved with every game's
-// entry, the summary (on a line of its own) agrees with the file, the exit code is 0 without
-// waiting for Enter, and the terminal is in its own mode again. Ctrl+Z suspends the game with the
-// terminal given back and `fg` resumes it in raw mode; where no shell could resume it, the game
-// goes on.
+// Every way out of the real program: Ctrl+C, SIGTERM, SIGHUP, SIGUSR1, SIGALRM, the window's close
+// button, the window destroyed by another client and the X server dropping the game's connection or
+// ending, at the console prompts, during play, just after a game, during name entry and at the
+// prompts between and after games, and a terminal that goes away. A quit ends the run as leaving
+// does: a game in the middle ends as ESC would have ended it and counts, the table is saved with
+// every game's entry, the summary (on a line of its own) agrees with the file, the exit code is 0
+// without waiting for Enter, and the terminal is in its own mode again. Ctrl+Z suspends the game
+// with the terminal given back and `fg` resumes it in raw mode; where no shell could resume it, the
+// game goes on.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -29,6 +29,8 @@ enum class Way {
   kCtrlC,
   kTerminate,
   kHangUp,
+  kUserSignal,  // SIGUSR1, as another program may send it
+  kAlarm,       // SIGALRM, as a timer sends it
   kCloseWindow,
   kDestroyWindow,  // another client destroys it, as `xdotool windowclose` does
   kKillWindow,     // the X server drops the game's connection, as xkill does
@@ -60,6 +62,12 @@ void Quit(Session& session, Way way) {
       break;
     case Way::kHangUp:
       session.Game().Signal(SIGHUP);
+      break;
+    case Way::kUserSignal:
+      session.Game().Signal(SIGUSR1);
+      break;
+    case Way::kAlarm:
+      session.Game().Signal(SIGALRM);
       break;
     case Way::kCloseWindow:
       session.X().RequestClose(session.Window());
@@ -199,6 +207,8 @@ std::vector<ExitCase> AllExits() {
   const std::pair<const char*, Way> ways[] = {{"CtrlC", Way::kCtrlC},
                                               {"Sigterm", Way::kTerminate},
                                               {"Sighup", Way::kHangUp},
+                                              {"Sigusr1", Way::kUserSignal},
+                                              {"Sigalrm", Way::kAlarm},
                                               {"WindowClose", Way::kCloseWindow},
                                               {"WindowDestroyed", Way::kDestroyWindow},
                                               {"WindowKill", Way::kKillWindow},
@@ -220,6 +230,13 @@ std::vector<ExitCase> AllExits() {
       if (through_x && !window_open) continue;
       // The server ending while the game plays, the worst moment to lose the picture.
       if (way == Way::kEndXServer && phase != Phase::kPlay) continue;
+      // Any signal that would end the game is a quit as SIGTERM is: two moments each.
+      if (way == Way::kUserSignal && phase != Phase::kLevelPrompt && phase != Phase::kPlay) {
+        continue;
+      }
+      if (way == Way::kAlarm && phase != Phase::kNameEntry && phase != Phase::kAnotherPrompt) {
+        continue;
+      }
       names.push_back(std::string(way_name) + phase_name);
       cases.push_back({nullptr, way, phase});
     }
@@ -229,6 +246,19 @@ std::vector<ExitCase> AllExits() {
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()), CaseName{});
+
+// A fault ends the game as it would, but the terminal is the player's again first.
+TEST(FaultSignalTest, EndsTheGameAsItWouldWithTheTerminalRestored) {
+  Session session(WithFile(Encode(LowTable())));
+  session.StartAtLevel('1');
+  ASSERT_TRUE(session.WaitForFallingPiece());
+  session.Game().Signal(SIGABRT);
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running after the fault";
+  EXPECT_FALSE(end->exited);
+  EXPECT_EQ(end->code, SIGABRT);
+  EXPECT_TRUE(session.TerminalRestored());
+}
 
 enum class GoneDuring { kPlay, kNameEntry };
 

@@ -96,10 +96,8 @@ void TakeTerminal(const char* name) {
     if (start.input >= 0) ::dup2(start.input, STDIN_FILENO);
     if (start.output >= 0) ::dup2(start.output, STDOUT_FILENO);
     for (const int stream : *start.closed_streams) ::close(stream);
-    if (start.file_size != nullptr) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      ::setrlimit(RLIMIT_FSIZE, start.file_size);
-    }
+    // SIGXFSZ as a shell's ulimit -f leaves it, at its default: the game has to ignore it itself.
+    if (start.file_size != nullptr) ::setrlimit(RLIMIT_FSIZE, start.file_size);
     if (::chdir(start.directory) != 0) ::_exit(126);
     ::execve(start.argv[0], start.argv, start.envp);
     ::_exit(127);

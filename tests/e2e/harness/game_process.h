@@ -24,7 +24,7 @@ struct LaunchOptions {
   std::string working_directory;
   // Added to a small clean environment; ASAN_OPTIONS adds to the sanitizer's inherited settings.
   std::map<std::string, std::string> environment;
-  std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, SIGXFSZ ignored
+  std::optional<long> file_size_limit;  // RLIMIT_FSIZE in bytes, SIGXFSZ at its default
   // Standard input from these bytes and then its end, instead of the terminal: through a pipe,
   // or /dev/null when there are none.
   std::optional<std::string> input;

@@ -13,13 +13,40 @@
 namespace signal_thread {
 namespace {
 
+// Every signal whose own action would end the game where it stands, with the terminal raw and
+// nothing saved, is a quit: those of the terminal and of kill, and the ones a program or a timer
+// may send (SIGUSR1, SIGALRM...), the real-time ones among them. Ctrl+Z and its continue too.
 sigset_t HandledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGUSR1, SIGUSR2,
+                           SIGALRM, SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR}) {
     sigaddset(&set, signal);
   }
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
   return set;
+}
+
+// The signals of a fault (and those sent to make a core of it) still end the game as they would,
+// the terminal given back first.
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL,  SIGFPE,
+                                 SIGABRT, SIGSYS, SIGTRAP, SIGXCPU};
+struct sigaction previous_actions[NSIG];
+
+void RestoreAndFault(int signal, siginfo_t* info, void*) {
+  tty_mode::RestoreFromSignal();
+  sigaction(signal, &previous_actions[signal], nullptr);
+  // A fault of the code comes again when the handler returns, now to the action before; one sent
+  // by another process is sent again.
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+void RestoreTheTerminalOnFaults() {
+  struct sigaction action {};
+  action.sa_sigaction = RestoreAndFault;
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : kFaultSignals) sigaction(signal, &action, &previous_actions[signal]);
 }
 
 struct Thread {
@@ -83,6 +110,10 @@ void BlockSignals() {
   const sigset_t set = HandledSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (ulimit -f) makes a write past it fail with EFBIG, which the save's retry
+  // prompt answers, instead of killing the game in the middle of its save.
+  signal(SIGXFSZ, SIG_IGN);
+  RestoreTheTerminalOnFaults();
 }
 
 void Start() {

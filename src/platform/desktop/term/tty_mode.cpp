@@ -3,6 +3,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace tty_mode {
@@ -22,6 +23,10 @@ Mode& TheMode() {
   static Mode& mode = *new Mode;
   return mode;
 }
+
+// The player's mode, for a signal handler: set once before raw mode is entered.
+termios saved_for_signals{};
+std::atomic<bool> saved_for_signals_set{false};
 
 termios RawFrom(const termios& original) {
   termios raw = original;
@@ -48,6 +53,8 @@ void Enter() {
   std::lock_guard lock(m.mutex);
   if (m.saved || tcgetattr(STDIN_FILENO, &m.original) != 0) return;
   m.saved = true;
+  saved_for_signals = m.original;
+  saved_for_signals_set.store(true, std::memory_order_release);
   m.game = RawFrom(m.original);
   Apply(m, m.game, true);
 }
@@ -70,6 +77,12 @@ void Restore() {
   if (!m.saved) return;
   m.finished = true;
   if (m.raw) Apply(m, m.original, false);
+}
+
+void RestoreFromSignal() {
+  if (saved_for_signals_set.load(std::memory_order_acquire)) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_for_signals);
+  }
 }
 
 }  // namespace tty_mode

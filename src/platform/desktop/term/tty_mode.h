@@ -12,5 +12,7 @@ void Resume();
 // The saved mode, exactly, for good: a later Resume does nothing. Safe to call again and from
 // any thread.
 void Restore();
+// The saved mode from a signal handler, where no lock may be taken: for a fault that ends the game.
+void RestoreFromSignal();
 
 }  // namespace tty_mode
