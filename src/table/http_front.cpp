@@ -13,6 +13,8 @@ namespace {
 // A client gets this long for each read and write.
 constexpr int kSocketSeconds = 5;
 constexpr std::size_t kRequestsPerConnection = 100000;
+constexpr std::size_t kMostHeaders = 100;
+constexpr std::size_t kMostHeaderBytes = 16 * 1024;
 
 Request RequestOf(const httplib::Request& from, std::string body) {
   Request request;
@@ -63,6 +65,18 @@ Front::Front(Service& service, const FrontOptions& options) : options_(options) 
                    from.method.c_str(), from.path.c_str(), response.status);
     }
   };
+  // The library bounds each header line alone: the whole of them is bounded here.
+  server_.set_pre_routing_handler([](const httplib::Request& from, httplib::Response& to) {
+    std::size_t bytes = 0;
+    for (const auto& [name, value] : from.headers) bytes += name.size() + value.size() + 4;
+    if (from.headers.size() <= kMostHeaders && bytes <= kMostHeaderBytes) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    to.status = 431;
+    to.set_content("{\"error\":\"the request's headers are too many or too long\"}",
+                   "application/json; charset=utf-8");
+    return httplib::Server::HandlerResponse::Handled;
+  });
   const auto handle = [answer](const httplib::Request& from, httplib::Response& to) {
     answer(from, to, from.body);
   };

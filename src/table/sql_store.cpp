@@ -209,7 +209,10 @@ class SqlStore : public Store {
 };
 
 // Enough for every request thread that reads at once; SQLite's writers queue on its lock.
-constexpr std::size_t kConnections = 64;
+constexpr std::size_t kSqliteConnections = 64;
+// A few servers' worth within PostgreSQL's own 100 connections; requests beyond it wait for one
+// (most reads are answered from the answers kept).
+constexpr std::size_t kPostgresqlConnections = 16;
 
 }  // namespace
 
@@ -217,12 +220,12 @@ std::unique_ptr<Store> OpenStore(const std::string& database) {
   if (database.starts_with(kSqlitePrefix)) {
     const std::string path = database.substr(kSqlitePrefix.size());
     // A table in memory lives in its one connection.
-    const std::size_t connections = path == ":memory:" ? 1 : kConnections;
+    const std::size_t connections = path == ":memory:" ? 1 : kSqliteConnections;
     return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, connections);
   }
   if (database.starts_with("postgresql://") || database.starts_with("postgres://")) {
     return std::make_unique<SqlStore>([database] { return ConnectPostgresql(database); },
-                                      kConnections);
+                                      kPostgresqlConnections);
   }
   throw StoreError("the database must be sqlite:FILE or postgresql://...: " + database);
 }
