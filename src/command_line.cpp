@@ -69,7 +69,7 @@ int Refuse(std::ostream& err, const Parts&... parts) {
   err << "quintar: ";
   (err << ... << parts);
   err << "\n" << kSynopsis;
-  return kRefused;
+  return kExitRefused;
 }
 
 int Reply(std::string_view answer, std::ostream& out, std::ostream& err) {

@@ -11,9 +11,9 @@
 #include <string>
 #include <variant>
 
-namespace command_line {
+#include "exit_code.h"
 
-inline constexpr int kRefused = 2;
+namespace command_line {
 
 // A run of games, each one written to `record_file` as it ends when one is named. With a `table`
 // (its address), each game is dealt from the table's seed and the games that entered a name are

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/moves.h"
+#include "board/prices.h"
 #include "game_state.h"
 #include "platform/keyboard.h"
 
@@ -11,11 +12,10 @@ namespace {
 constexpr int kPollsPerCall = 10;
 constexpr std::uint8_t kNoKey = 'f';
 
-// Paid per call of DropOneRow, the one that finds the piece resting included.
 void HardDrop() {
   do {
     DropOneRow();
-    Game.Score += Game.Level;
+    Game.Score += DropPay(Game.Level);
   } while (!Game.Landed);
 }
 

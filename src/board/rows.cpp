@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "board/field.h"
+#include "board/prices.h"
 #include "decimal.h"
 #include "game_state.h"
 #include "pacing/delay.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr std::int16_t kTopSweptRow = 2;
 // The rows tested reach at most this far above the landed piece's bottom.
 constexpr int kScanReach = 4;
-constexpr double kSpeedUp = 0.985;
 constexpr int kScoreX = 30;
 constexpr int kScoreY = 380;
 
@@ -30,17 +30,16 @@ bool RowIsFull(std::int16_t row) {
   return true;
 }
 
-// Every occupied cell from the full row up to row 2 is erased; the k-th one pays k x Level.
+// Every occupied cell from the full row up to row 2 is erased, each at its price.
 void Sweep(std::int16_t full_row) {
-  std::int16_t price = Game.Level;
+  int wiped = 0;
   for (std::int16_t row = full_row; row >= kTopSweptRow; --row) {
     int erased = 0;
     for (std::int16_t column = 0; column <= kLastColumn; ++column) {
       if (CellIsEmpty(column, row)) continue;
       EraseCell(column, row);
       ++erased;
-      Game.Score += price;
-      price = static_cast<std::int16_t>(price + Game.Level);
+      Game.Score += WipedCellPrice(++wiped, Game.Level);
     }
     if (erased == kLastColumn + 1) ++Game.RowsCleared;
   }

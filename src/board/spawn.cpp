@@ -2,6 +2,7 @@
 
 #include "board/field.h"
 #include "board/pieces.h"
+#include "board/prices.h"
 #include "game_state.h"
 #include "platform/rng.h"
 
@@ -34,7 +35,7 @@ void PrepareNextPiece() {
 
     Game.PieceState = Game.NextKind;
     PlacePiece();
-    Game.Score -= 2 * Game.Level;
+    Game.Score -= PreviewCost(Game.Level);
   }
   Game.PieceColumn = kSpawnColumn;
   Game.PieceRow = kSpawnRow;

@@ -8,10 +8,14 @@
 #include "pacing/tones_and_pauses.h"
 #include "scores/listings.h"
 
-void EndOfGame() {
+void ClosingJingle() {
   Delay(Game.CalibrationUnits * kBeforeJingleUnits);
   SoundedPause(kJingleHighHertz, Game.CalibrationUnits * kJingleToneUnits);
   SoundedPause(kJingleLowHertz, Game.CalibrationUnits * kJingleToneUnits);
+}
+
+void EndOfGame() {
+  ClosingJingle();
   CountGame();
   if (Game.Qualified) ShowHighScores();
 }

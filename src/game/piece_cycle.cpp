@@ -3,6 +3,7 @@
 #include "board/controls.h"
 #include "board/field.h"
 #include "board/moves.h"
+#include "board/prices.h"
 #include "board/rows.h"
 #include "board/spawn.h"
 #include "game_state.h"
@@ -36,8 +37,7 @@ void PlayPieces() {
     PrepareNextPiece();
     PlacePiece();
     ++Game.PiecesPlaced;
-    // Every piece pays; the faster the fall, the more.
-    Game.Score += 110 - Game.StepDelay;
+    Game.Score += PiecePay(Game.StepDelay);
     DiscardKeys();
     Fall();
     // On the floor the piece may still be slid or turned into a gap.

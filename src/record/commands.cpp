@@ -7,12 +7,12 @@
 #include <variant>
 
 #include "board/pieces.h"
+#include "exit_code.h"
 #include "game/calibrate_speed.h"
+#include "game/end_of_game.h"
 #include "game/graphics_start.h"
 #include "game/program.h"
 #include "game_state.h"
-#include "pacing/delay.h"
-#include "pacing/tone.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
@@ -28,8 +28,6 @@
 
 namespace record {
 namespace {
-
-constexpr int kRefused = 2;
 
 // The player's own keys do not steer a replay: they are looked at only for ESC, which ends it.
 class WatchedPlayback : public Playback {
@@ -62,10 +60,7 @@ int PlayReplay(const std::string& file_name, std::size_t number, const GameRecor
   std::optional<Outcome> outcome;
   try {
     outcome = PlayBack(game, playback);
-    // The game's own close: the pause and the two-tone jingle.
-    Delay(Game.CalibrationUnits * 12);
-    SoundedPause(456, Game.CalibrationUnits * 50);
-    SoundedPause(228, Game.CalibrationUnits * 50);
+    ClosingJingle();
   } catch (const quit::QuitRequest&) {
     speaker::NoSound();
   }
@@ -84,17 +79,17 @@ int PlayReplay(const std::string& file_name, std::size_t number, const GameRecor
   return 0;
 }
 
-// kRefused, said on stderr, for a record file that must not or cannot be written; else 0.
+// kExitRefused, said on stderr, for a record file that must not or cannot be written; else 0.
 int RefuseRecordFile(const std::string& file_name) {
   if (LeadsToTheHighScores(file_name)) {
     std::fprintf(stderr, "quintar: the record %s would take the place of the high scores in %s\n",
                  file_name.c_str(), files::kHighScoreFileName);
-    return kRefused;
+    return kExitRefused;
   }
   if (const int error = CheckWritable(file_name); error != 0) {
     std::fprintf(stderr, "quintar: the record %s cannot be written: %s\n", file_name.c_str(),
                  std::strerror(error));
-    return kRefused;
+    return kExitRefused;
   }
   return 0;
 }
@@ -120,13 +115,13 @@ int RunReplay(const std::string& file_name, std::size_t number) {
   auto read = ReadRecordFile(file_name);
   if (const auto* error = std::get_if<std::string>(&read)) {
     std::fprintf(stderr, "quintar: %s\n", error->c_str());
-    return kRefused;
+    return kExitRefused;
   }
   const auto& games = std::get<std::vector<GameRecord>>(read);
   if (number > games.size()) {
     std::fprintf(stderr, "quintar: %s holds %zu game%s, not a game %zu\n", file_name.c_str(),
                  games.size(), games.size() == 1 ? "" : "s", number);
-    return kRefused;
+    return kExitRefused;
   }
   const GameRecord& game = games[number - 1];
   return platform::Run([&] { return PlayReplay(file_name, number, game); });

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "exit_code.h"
 #include "record/game_record.h"
 #include "record/playback.h"
 
@@ -13,7 +14,7 @@ namespace record {
 
 inline constexpr int kAllMatch = 0;
 inline constexpr int kMismatch = 1;
-inline constexpr int kUnreadable = 2;
+inline constexpr int kUnreadable = kExitRefused;
 
 // Every game played back in turn on the linked platform, the screen and the speed set up once as
 // the check needs them: each game's outcome, in the record's order.

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "exit_code.h"
 #include "platform/shared/cp437.h"
 #include "record/commands.h"
 #include "record/record_text.h"
@@ -101,22 +102,22 @@ int SendRecordFile(const command_line::Send& send, std::ostream& out, std::ostre
   file.read(text.data(), kMostRecordBytes + 1);
   if (!file && !file.eof()) {
     err << "quintar: " << send.file << ": the file cannot be read\n";
-    return command_line::kRefused;
+    return kExitRefused;
   }
   if (file.gcount() > kMostRecordBytes) {
     err << "quintar: " << send.file << " is longer than any world table takes\n";
-    return command_line::kRefused;
+    return kExitRefused;
   }
   text.resize(static_cast<std::size_t>(file.gcount()));
   const auto read = record::Read(text);
   if (const auto* fault = std::get_if<record::ReadError>(&read)) {
     err << "quintar: " << send.file << ": " << record::Describe(*fault) << "\n";
-    return command_line::kRefused;
+    return kExitRefused;
   }
   const std::string name = TableName(send.name.empty() ? LoginName() : send.name);
   if (name.empty()) {
     err << "quintar: a name is needed: no letter of '" << send.name << "' is one a name takes\n";
-    return command_line::kRefused;
+    return kExitRefused;
   }
   std::vector<std::size_t> games(std::get<std::vector<record::GameRecord>>(read).size());
   for (std::size_t game = 0; game < games.size(); ++game) games[game] = game + 1;

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include "exit_code.h"
+
 namespace helper_program {
 namespace {
 
@@ -37,7 +39,7 @@ int Replace(const std::string& name, std::span<const std::string> arguments) {
   }
   std::fprintf(stderr, "quintar: the checker %s cannot be started: %s\n", name.c_str(),
                std::strerror(failure));
-  return 2;
+  return kExitRefused;
 }
 
 }  // namespace helper_program

@@ -7,7 +7,7 @@
 
 namespace helper_program {
 
-// Does not return when the program starts; otherwise says why on stderr and returns 2.
+// Does not return when the program starts; otherwise says why on stderr and returns kExitRefused.
 int Replace(const std::string& name, std::span<const std::string> arguments);
 
 }  // namespace helper_program
