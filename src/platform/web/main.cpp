@@ -40,7 +40,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quintar_keep_scores() {
 
 int main() {
   if (quintar_page_opened_record(kOpenedRecord) != 0) {
-    return record::RunReplay(kOpenedRecord, 1);
+    const int exit_code = record::RunReplay(kOpenedRecord, 1);
+    quintar_page_record_played(kOpenedRecord, exit_code);
+    return exit_code;
   }
   static PageSeeds seeds;
   static record::TableRecorder recorder(kRunRecord, seeds);

@@ -8,4 +8,7 @@ extern "C" {
 int quintar_page_opened_record(const char* name);
 // The game's file `name`, when there is one, kept by the page as the last run's record.
 void quintar_page_keep_record(const char* name);
+// The replay of the opened record `name` is over, with this exit code; one refused before it
+// began said why on the error stream, and the page shows the reason.
+void quintar_page_record_played(const char* name, int exit_code);
 }

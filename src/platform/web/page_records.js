@@ -19,4 +19,8 @@ mergeInto(LibraryManager.library, {
     }
     Module.quintarRecords.keep(bytes);
   },
+
+  quintar_page_record_played: function (name, exitCode) {
+    Module.quintarPage.recordPlayed(UTF8ToString(name), exitCode);
+  },
 });

@@ -349,11 +349,29 @@
       turns.port2.postMessage(null);
     },
     runEnded(exitCode) {
-      endRun(exitCode === 0 ? 'The game has ended.'
-                            : 'The game has ended (exit code ' + exitCode + ').');
+      const what = watching === null ? 'The game' : 'The replay of ' + watching;
+      endRun(exitCode === 0 ? what + ' has ended.'
+                            : what + ' has ended (exit code ' + exitCode + ').');
       const stored = StoredFiles.load(kScoresFile);
       if (exitCode === kShortRead && stored !== null && stored.length < kTableBytes) offerSetAside();
     },
+  };
+
+  // A record the player opened is watched: the bar says so while it plays. One the game cannot
+  // read never starts a run: the game's reason, which names the record by the game's own file
+  // `name`, is shown with the player's name for it.
+  let watching = null;
+  let lastErrorLine = '';
+  page.watching = function (record) {
+    watching = record;
+    status.textContent = 'Replay of ' + record + ': ESC ends it.';
+  };
+  page.recordPlayed = function (name, exitCode) {
+    if (ended) return;
+    const prefix = 'quintar: ' + name + ': ';
+    const reason = lastErrorLine.startsWith(prefix) ? lastErrorLine.slice(prefix.length)
+                                                    : lastErrorLine.replace(/^quintar: /, '');
+    endRun('The record ' + watching + ' cannot be played: ' + reason);
   };
 
   // A stored table too short to read stops every run at its start, and a player cannot delete
@@ -409,6 +427,10 @@
       return {};
     },
     print(text) { console.log(text); },
-    printErr(text) { console.warn(text); },
+    // The module keeps this function from its start: the game's messages on its error stream.
+    printErr(text) {
+      lastErrorLine = text;
+      console.warn(text);
+    },
   };
 })();

@@ -5,8 +5,9 @@
 
 (function () {
   const kLastRecord = 'quintar-last-record';
-  // Carried over the reload that starts the replay; read once.
+  // Carried over the reload that starts the replay, with the file's name; read once.
   const kOpenedRecord = 'quintar-opened-record';
+  const kOpenedName = 'quintar-opened-record-name';
 
   const status = document.getElementById('status');
   const open = document.createElement('button');
@@ -54,6 +55,8 @@
 
   function watchText(text) {
     try {
+      // The name first: without its record it is never read.
+      sessionStorage.setItem(kOpenedName, file.name);
       sessionStorage.setItem(kOpenedRecord, text);
     } catch (e) {
       status.textContent = 'This browser cannot hold the record to play it.';
@@ -74,13 +77,9 @@
     takeOpened() {
       const text = stored('sessionStorage', kOpenedRecord);
       if (text === null) return null;
+      Module.quintarPage.watching(stored('sessionStorage', kOpenedName) ?? 'the record');
       sessionStorage.removeItem(kOpenedRecord);
-      // A record the game cannot read says why on the error stream: the page shows it.
-      const printErr = Module.printErr;
-      Module.printErr = function (line) {
-        status.textContent = line;
-        printErr(line);
-      };
+      sessionStorage.removeItem(kOpenedName);
       return new TextEncoder().encode(text);
     },
     keep(bytes) {
