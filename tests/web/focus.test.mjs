@@ -1,11 +1,12 @@
 // One focus for the whole page: a click anywhere leaves the keys with the game and no game key
 // scrolls the page; full screen is the whole game's, from the button and from Alt+Enter in the
 // terminal and on the screen, at the level prompt, in play and at a question; the browser's own
-// keys (Tab, the function keys, Ctrl and Alt shortcuts) reach the browser.
+// keys (Tab, the function keys, Ctrl and Alt shortcuts) reach the browser; every control of the
+// bar, once used, gives the keys back to the game.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLevelPrompt, servedBrowser, waitFor} from './browser.mjs';
+import {kLevelPrompt, openGame, servedBrowser, waitFor} from './browser.mjs';
 
 
 const served = servedBrowser();
@@ -239,3 +240,45 @@ test('Tab and Shift+Tab move the focus out of the game', async () => {
   assert.deepEqual(game.errors, []);
   await game.close();
 });
+
+// The bar's controls, each used as a player would, by `how`: a click, or Enter with the focus on
+// it. A run's record is kept, so that the download link shows.
+const kBarControls = [
+  {name: 'Full screen', selector: '#full-screen', done: (game) => waitForFullScreen(game, true)},
+  {name: 'Open a record, its dialog cancelled', selector: '#open-record', chooser: true},
+  {name: 'Download the record', selector: '#download-record'},
+];
+
+for (const control of kBarControls) {
+  for (const how of ['click', 'Enter']) {
+    test(`after ${control.name} (${how}), the game's keys go to the game`, async () => {
+      // Downloads refused, so that the link leaves no file behind.
+      const context = await served.chromium.browser.createBrowserContext(
+          {downloadBehavior: {policy: 'deny'}});
+      const game = await openGame(context, served.server.address, {beforeLoad: () => {
+        localStorage.setItem('quintar-last-record', 'QUINTAR record 1 level 1 preview on sound on\n');
+      }});
+      await game.waitForText(kLevelPrompt);
+      // Level 1: the piece falls slowly enough that only the drop lands it soon.
+      await game.typeInTerminal('1');
+      await game.waitForFallingPiece();
+      // The file dialog is the page's to see (chromium's own, by its DevTools protocol).
+      const chooser = control.chooser ? game.page.waitForFileChooser() : null;
+      if (how === 'click') {
+        await game.page.click(control.selector);
+      } else {
+        await game.page.focus(control.selector);
+        await game.page.keyboard.press('Enter');
+      }
+      if (chooser) await (await chooser).cancel();
+      if (control.done) await control.done(game);
+      // Space drops the piece, rather than pressing the control again.
+      await game.page.keyboard.press('Space');
+      await game.waitForScreen('the piece dropped', (s) => s.cells >= 10, 5000);
+      assert.equal(await game.page.evaluate(() => document.activeElement.id), 'screen');
+      assert.deepEqual(game.errors, []);
+      await game.close();
+      await context.close();
+    });
+  }
+}

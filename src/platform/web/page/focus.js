@@ -21,10 +21,11 @@ window.QuintarPage = window.QuintarPage || {};
     return element instanceof Element && element.closest('button, input, a, select, textarea') !== null;
   }
 
-  // `game`: the element that goes full screen; `target()`: the element that should have the keys
-  // now; `pressKey(event)`: gives a key-down to the game, true when the game took it;
-  // `togglesFullScreen(event)`: true for the key that switches the full screen.
-  QuintarPage.oneFocus = function ({game, target, ownKeys, pressKey, togglesFullScreen,
+  // `game`: the element that goes full screen; `bar`: the one that holds the page's controls;
+  // `target()`: the element that should have the keys now; `pressKey(event)`: gives a key-down to
+  // the game, true when the game took it; `togglesFullScreen(event)`: true for the key that
+  // switches the full screen.
+  QuintarPage.oneFocus = function ({game, bar, target, ownKeys, pressKey, togglesFullScreen,
                                     onFullScreenChange}) {
     function refocus() {
       const element = target();
@@ -70,6 +71,13 @@ window.QuintarPage = window.QuintarPage || {};
       event.preventDefault();
       refocus();
     }, true);
+
+    // A control of the bar, once used (clicked, or pressed with Enter or Space), gives the keys
+    // back: it would keep Enter and Space, the drop among them, and a file dialog cancelled
+    // leaves the focus on the button that opened it.
+    bar.addEventListener('click', function (event) {
+      if (isControl(event.target)) refocus();
+    });
 
     document.addEventListener('fullscreenchange', function () {
       onFullScreenChange();

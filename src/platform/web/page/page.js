@@ -179,9 +179,12 @@
     if (pressKey(event.key, event)) event.preventDefault();
   });
 
+  // Once the run is over, the keys go to what the page offers next.
+  let offered = null;
   const focus = QuintarPage.oneFocus({
     game,
-    target: () => (screenShown ? canvas : terminal.textarea),
+    bar: document.getElementById('bar'),
+    target: () => offered ?? (screenShown ? canvas : terminal.textarea),
     ownKeys: (element) => element === canvas || element === terminal.textarea || element === nameField,
     pressKey: (event) => pressKey(event.key, event),
     togglesFullScreen,
@@ -260,7 +263,8 @@
     moment.ended();
     status.textContent = message;
     again.hidden = false;
-    again.focus();
+    offered = again;
+    focus.refocus();
   }
 
   // The game's writes that the terminal has not yet taken in: it parses them a little later.
@@ -382,7 +386,8 @@
   function offerSetAside() {
     setAside.hidden = false;
     status.textContent += ' The stored high scores are damaged.';
-    setAside.focus();
+    offered = setAside;
+    focus.refocus();
   }
   setAside.addEventListener('click', function () {
     setAside.disabled = true;
