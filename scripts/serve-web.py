@@ -54,8 +54,20 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+# The port to serve on, from the command line or QUINTAR_WEB_PORT; anything but a port number is
+# said so plainly, naming where it came from.
+def chosen_port():
+    if len(sys.argv) > 1:
+        given, source = sys.argv[1], "The port"
+    else:
+        given, source = os.environ.get("QUINTAR_WEB_PORT") or "8080", "QUINTAR_WEB_PORT"
+    if not (given.isascii() and given.isdigit() and int(given) <= 65535):
+        sys.exit(f"{source} must be a number from 0 to 65535 (0: any free port), not {given!r}")
+    return int(given)
+
+
 def main():
-    port = int(sys.argv[1] if len(sys.argv) > 1 else os.environ.get("QUINTAR_WEB_PORT", 8080))
+    port = chosen_port()
     if not (SITE / "index.html").is_file():
         sys.exit(f"{SITE} holds no page: build it first with make web")
     handler = functools.partial(SiteHandler, directory=str(SITE))

@@ -1,6 +1,6 @@
 // `make serve`: the page's folder on 127.0.0.1 and nothing beside it. A path that climbs out of
 // the folder, spelled plainly or escaped, finds nothing; a malformed escape is answered and the
-// server goes on; a port in use is said so, plainly.
+// server goes on; a port in use, or one that is no port number, is said so, plainly.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
@@ -88,4 +88,24 @@ test('a port in use is said so, without a stack trace', () => {
   assert.equal(second.status, 1);
   assert.equal(second.stderr, `Port ${port} is in use by another program: serve on another one,` +
                               ` as in QUINTAR_WEB_PORT=${Number(port) + 1} make serve\n`);
+});
+
+// Ports that are none, from the environment as `make serve` passes it, or from the command line.
+const kNoPorts = [
+  {env: 'abc', said: 'QUINTAR_WEB_PORT must be a number from 0 to 65535 (0: any free port), not \'abc\''},
+  {env: '65536', said: 'QUINTAR_WEB_PORT must be a number from 0 to 65535 (0: any free port), not \'65536\''},
+  {env: '-1', said: 'QUINTAR_WEB_PORT must be a number from 0 to 65535 (0: any free port), not \'-1\''},
+  {arg: '99999', said: 'The port must be a number from 0 to 65535 (0: any free port), not \'99999\''},
+  {arg: '80.5', said: 'The port must be a number from 0 to 65535 (0: any free port), not \'80.5\''},
+];
+
+test('a port that is no port number is said so, without a stack trace', () => {
+  const script = fileURLToPath(new URL('../../scripts/serve-web.py', import.meta.url));
+  for (const port of kNoPorts) {
+    const run = spawnSync('python3', [script, ...(port.arg === undefined ? [] : [port.arg])],
+                          {env: {...process.env, QUINTAR_WEB_SITE: join(root, 'web'),
+                                 QUINTAR_WEB_PORT: port.env ?? ''},
+                           encoding: 'utf8', timeout: 10000});
+    assert.deepEqual([run.status, run.stderr], [1, port.said + '\n'], port.env ?? port.arg);
+  }
 });
