@@ -156,7 +156,16 @@ test('opened from a file on disk the page says to serve its folder', async () =>
   assert.match(await advice.evaluate((e) => e.textContent), /Serve this folder \(make serve/);
   assert.equal(await page.$eval('#status', (e) => e.textContent),
                'The game cannot start from a file.');
-  // The page does not try to fetch what it cannot: nothing fails.
+  // No control that needs the game is offered.
+  const controls = await page.$$eval('#bar button, #bar a', (all) => all
+      .filter((control) => control.getClientRects().length > 0).map((control) => control.id));
+  assert.deepEqual(controls, []);
+  // Keys meet no game, and no fault: the page does not try what it cannot.
+  await page.mouse.click(5, 200);
+  for (const key of ['a', 'Enter', 'Space', 'ArrowLeft', 'Escape']) await page.keyboard.press(key);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
   assert.deepEqual(errors, []);
   await page.close();
 });

@@ -30,6 +30,8 @@
   // not try.
   const fromFile = location.protocol === 'file:';
   document.getElementById('advice').hidden = !fromFile;
+  // Without the game, no control of the bar has anything to do (page.css).
+  document.documentElement.classList.toggle('from-file', fromFile);
   if (fromFile) status.textContent = 'The game cannot start from a file.';
   const nameField = document.getElementById('name-field');
 
@@ -57,6 +59,9 @@
   // turn given to the browser. Waking it gives the game the thread back.
   let waiting = null;
   let timer = 0;
+  // The module's functions exist before it has loaded, and throw until it has: the page calls
+  // them only while the game runs.
+  let running = false;
   let ended = false;
   let leaving = false;
   // The release of the tabs' lock while the game's save holds it.
@@ -97,8 +102,10 @@
                                           terminalElement});
   // The terminal opens, and then is fitted to the window, each in a turn of the browser's own
   // after this script: each is a long piece of layout, and all of it in one turn would hold the
-  // page up for longer than a frame. The game starts once both are done.
+  // page up for longer than a frame. The game starts once both are done. Opened from a file, the
+  // page shows no terminal: it would take keys for a game that never comes.
   const terminalReady = new Promise(function (ready) {
+    if (fromFile) return;
     setTimeout(function () {
       terminal.open(terminalElement);
       setTimeout(function () {
@@ -133,7 +140,7 @@
   const encoder = new TextEncoder();
   let sequenceTimer = 0;
   terminal.onData(function (data) {
-    if (!Module._quintar_terminal_input) return;
+    if (!running) return;
     clearTimeout(sequenceTimer);
     const bytes = encoder.encode(data);
     const buffer = Module._malloc(bytes.length);
@@ -160,7 +167,7 @@
 
   // A key by its name, as the window's keys go to the game; true when it is one of the game's.
   function pressKey(key, modifiers = {}) {
-    if (!Module._quintar_canvas_key || ended) return false;
+    if (!running || ended) return false;
     const characters = Array.from(key);
     const character = characters.length === 1 ? characters[0].codePointAt(0) : 0;
     const taken = Module._quintar_canvas_key(named(key), character, modifiers.altKey ? 1 : 0,
@@ -171,7 +178,7 @@
   }
 
   function togglesFullScreen(event) {
-    return Module._quintar_key_toggles_full_screen !== undefined &&
+    return running &&
            Module._quintar_key_toggles_full_screen(named(event.key), event.altKey ? 1 : 0,
                                                    event.ctrlKey ? 1 : 0, event.metaKey ? 1 : 0) === 1;
   }
@@ -232,7 +239,7 @@
   // Closing or reloading the tab is the browser's way to quit: the game leaves as after a quit
   // request on the desktop and saves the high scores, before the page goes.
   window.addEventListener('pagehide', function () {
-    if (ended || !Module._quintar_quit) return;
+    if (ended || !running) return;
     leaving = true;
     Module._quintar_quit();
     wakeGame();
@@ -242,7 +249,7 @@
   // so far are saved now, under the tabs' lock, while the game stands still.
   let keepingNow = false;
   function keepScoresNow() {
-    if (ended || leaving || !Module._quintar_keep_scores) return;
+    if (ended || leaving || !running) return;
     StoredFiles.lock(kScoresFile, function (release) {
       keepingNow = true;
       try {
@@ -401,6 +408,7 @@
   window.Module = {
     quintarPage: page,
     onRuntimeInitialized() {
+      running = true;
       sound.shape(Module._quintar_tone_gain(), Module._quintar_tone_ramp_seconds());
       const theme = {background: '#000000', foreground: '#aaaaaa'};
       const names = ['black', 'red', 'green', 'yellow', 'blue', 'magenta', 'cyan', 'white'];
