@@ -90,7 +90,9 @@ test('a short high-score file in the page\'s storage stops the run with run-time
   assert.ok(text.includes("'7', '8', '9', SPACE (and ESC).\n\n\n\nRuntime error 100 at " +
                           'LoadHighScores.\n'), text);
   assert.ok(!text.includes('Loading'), 'the run stops before the speed measurement');
-  const ended = await endOfRun(game);
+  await game.page.waitForSelector('#set-aside:not([hidden])', {visible: true});
+  const ended = await game.status();
+  assert.equal(ended.again, false, 'no Start again, which would only meet the damaged table again');
   assert.equal(ended.text,
                'The game has ended (exit code 100). The stored high scores are damaged.');
   assert.deepEqual([...await game.storedFile()], [...whole.subarray(0, 149)],

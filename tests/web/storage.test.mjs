@@ -337,7 +337,11 @@ test('a damaged table is set aside under a key of its own and the game starts af
     const game = await served.open({stored: damaged});
     await game.waitForText('Runtime error 100 at LoadHighScores.\n');
     const button = await game.page.waitForSelector('#set-aside:not([hidden])', {visible: true});
-    assert.match((await game.status()).text, /exit code 100\)\. The stored high scores are damaged\./);
+    const status = await game.status();
+    assert.match(status.text, /exit code 100\)\. The stored high scores are damaged\./);
+    // Setting it aside is the one way on, and it has the keys.
+    assert.equal(status.again, false, 'Start again would only meet the damaged table again');
+    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'set-aside');
     await Promise.all([game.page.waitForNavigation(), button.click()]);
     await game.waitForText(kLevelPrompt);
     assert.equal(await game.page.$eval('#set-aside', (e) => e.hidden), true);

@@ -391,6 +391,8 @@
   const kTableBytes = 150;
   const setAside = document.getElementById('set-aside');
   function offerSetAside() {
+    // Started again as it is, the game would only stop at the same table.
+    again.hidden = true;
     setAside.hidden = false;
     status.textContent += ' The stored high scores are damaged.';
     offered = setAside;
