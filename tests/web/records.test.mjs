@@ -103,8 +103,10 @@ const kUnreadable = [
   {name: 'a newer version', bytes: kGolden.replace('record 1', 'record 2'),
    reason: 'line 1: the record is of format 2, newer than this QUINTAR reads (1): play it ' +
            'with the version that made it, or a later one'},
+  // A game, then 4 MB of keys that belong to none.
   {name: '4 MB', bytes: kGolden + 'keys 999999 32\n'.repeat(4 << 16),
-   reason: /^line \d+: /},
+   reason: `line ${kGolden.split('\n').length}: expected the format line "QUINTAR record ` +
+           '<version> level <1-9> preview on|off sound on|off"'},
 ];
 
 for (const unreadable of kUnreadable) {
