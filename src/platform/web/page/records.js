@@ -50,13 +50,14 @@
 
   async function watch(file) {
     if (file === undefined) return;
-    watchText(await file.text());
+    watchText(await file.text(), file.name);
   }
 
-  function watchText(text) {
+  // `name`: what the bar calls the record while it plays.
+  function watchText(text, name) {
     try {
       // The name first: without its record it is never read.
-      sessionStorage.setItem(kOpenedName, file.name);
+      sessionStorage.setItem(kOpenedName, name);
       sessionStorage.setItem(kOpenedRecord, text);
     } catch (e) {
       status.textContent = 'This browser cannot hold the record to play it.';
@@ -77,7 +78,7 @@
     takeOpened() {
       const text = stored('sessionStorage', kOpenedRecord);
       if (text === null) return null;
-      Module.quintarPage.watching(stored('sessionStorage', kOpenedName) ?? 'the record');
+      Module.quintarPage.watching(stored('sessionStorage', kOpenedName) ?? 'a record');
       sessionStorage.removeItem(kOpenedRecord);
       sessionStorage.removeItem(kOpenedName);
       return new TextEncoder().encode(text);

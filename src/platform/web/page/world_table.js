@@ -242,7 +242,7 @@
     try {
       const response = await ask('api/records/' + encodeURIComponent(id));
       if (!response.ok) throw new Error(String(response.status));
-      Module.quintarRecords.watchText(await response.text());
+      Module.quintarRecords.watchText(await response.text(), 'a game of the world table');
     } catch (e) {
       note.textContent = 'The record could not be fetched from the world table.';
     }
