@@ -27,9 +27,11 @@ struct Watcher {
   std::map<std::string, int> sockets;     // by peer
 };
 
+// Never destroyed: the watcher thread goes on until the process ends, past the destructors of
+// the statics.
 Watcher& TheWatcher() {
-  static Watcher watcher;
-  return watcher;
+  static Watcher* const watcher = new Watcher;
+  return *watcher;
 }
 
 std::string Peer(const std::string& address, int port) {
