@@ -1,7 +1,7 @@
 // Makes the golden games' records: whole runs of the program on the test backend, the prompts
 // answered and every piece steered by the autoplayer, each run written by the recorder as
 // `quintar --record` writes it. The records are the golden tests' inputs and stay as they are
-// made; run this only to add a golden game or to make one anew (see HACKING).
+// made; run this only to add a golden game or to make one anew (see src/record/README.md).
 //
 //   make_golden_records FOLDER
 #include <cstdint>
