@@ -1,9 +1,10 @@
 // The page for a screen reader: the terminal's text is in the accessibility tree, the canvas has
-// a name, and a live region says the questions and the score as they come.
+// a name, and a live region says the questions and the score as they come, each question once
+// with what the terminal reads out itself.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {kLevelPrompt, servedBrowser, waitFor} from './browser.mjs';
+import {kLevelPrompt, servedBrowser, sleep, waitFor} from './browser.mjs';
 
 
 const served = servedBrowser();
@@ -20,6 +21,18 @@ async function accessibleNodes(game) {
 }
 
 const announced = (game) => game.page.$eval('#announcer', (region) => region.textContent);
+// How often `text` is said in all: by the terminal's own live region (what it took in since its
+// screen-reader mode came on or since the last key, up to its limit) and by the page's.
+const timesSaid = (game, text) => game.page.evaluate((wanted) =>
+  [...document.querySelectorAll('#terminal .live-region, #announcer')]
+      .reduce((times, region) => times + region.textContent.split(wanted).length - 1, 0), text);
+
+async function waitUntilSaid(game, text) {
+  await waitFor(`"${text}" said`, async () => ((await timesSaid(game, text)) > 0 ? true : undefined));
+  // The terminal reads out at most a second after it took the text in.
+  await sleep(1200);
+  assert.equal(await timesSaid(game, text), 1, `"${text}" said once`);
+}
 
 async function waitForAnnouncement(game, wanted) {
   return waitFor(`"${wanted}" announced`, async () => {
@@ -41,7 +54,7 @@ test('the terminal\'s text is read out and the level prompt announced', async ()
     live: element.getAttribute('aria-live'), atomic: element.getAttribute('aria-atomic'),
   }));
   assert.deepEqual(region, {live: 'polite', atomic: 'true'});
-  await waitForAnnouncement(game, kLevelPrompt);
+  await waitUntilSaid(game, kLevelPrompt);
   assert.deepEqual(game.errors, []);
   await game.close();
 });
@@ -97,7 +110,7 @@ const heard = (game) => game.page.evaluate(() => ({
   keys: [...window.quintarHeard.keys.slice(1), document.getElementById('game').dataset.keys],
 }));
 
-test('leaving, only the closing prompt is announced and offered, never a question gone by',
+test('leaving, only the closing prompt is offered and said, once, never a question gone by',
      async () => {
   const game = await served.open({stored: null});
   await game.waitForText(kLevelPrompt);
@@ -109,8 +122,10 @@ test('leaving, only the closing prompt is announced and offered, never a questio
   await listenFromNow(game);
   await game.pressOnScreen(['n']);
   await game.waitForText('  PRESS ENTER \n');
-  await waitForAnnouncement(game, 'PRESS ENTER');
-  assert.deepEqual(await heard(game), {said: ['PRESS ENTER'], keys: ['none', 'enter']});
+  await waitUntilSaid(game, 'PRESS ENTER');
+  const since = await heard(game);
+  assert.deepEqual(since.said.filter((text) => text !== 'PRESS ENTER'), [], 'no question gone by');
+  assert.deepEqual(since.keys, ['none', 'enter']);
   assert.deepEqual(game.errors, []);
   await game.close();
 });

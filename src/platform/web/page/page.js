@@ -108,6 +108,7 @@
     if (fromFile) return;
     setTimeout(function () {
       terminal.open(terminalElement);
+      terminal.textarea.addEventListener('blur', function () { linesReadOut = 0; });
       setTimeout(function () {
         layout.fit();
         ready();
@@ -216,7 +217,7 @@
     writesPending: () => unparsedWrites > 0,
     onChange(now) {
       touch.offer(now.keys);
-      if (now.question !== '') announcer.question(now.question);
+      if (now.question !== '' && !terminalReadsOut()) announcer.question(now.question);
     },
     onScore: (score) => announcer.score(score),
   });
@@ -276,10 +277,28 @@
 
   // The game's writes that the terminal has not yet taken in: it parses them a little later.
   let unparsedWrites = 0;
+  let parsedWrites = 0;
+  // Once its screen-reader mode is on, the terminal reads out itself what it takes in, up to 20
+  // lines after a key typed into it or after it lost the focus (past them it says only that there
+  // is too much): a question of the console that it read out is not said again by the page, one
+  // it took in before the mode came on (the first) or past those lines (the summary's closing
+  // prompt) is.
+  const kLinesReadOut = 20;
+  let readOutFrom = null;
+  let linesReadOut = 0;
+  terminal.onLineFeed(function () { ++linesReadOut; });
+  terminal.onKey(function () { linesReadOut = 0; });
+  function terminalReadsOut() {
+    return !screenShown && readOutFrom !== null && parsedWrites > readOutFrom &&
+           linesReadOut <= kLinesReadOut;
+  }
   const page = {
     write(bytes) {
       ++unparsedWrites;
-      terminal.write(bytes, function () { --unparsedWrites; });
+      terminal.write(bytes, function () {
+        --unparsedWrites;
+        ++parsedWrites;
+      });
     },
     showScreen(shown) {
       screenShown = shown;
@@ -353,7 +372,11 @@
       moment.waiting(true);
       // The terminal's text is read out from the first question on, the greeting with it: its
       // screen-reader mode, on from the start, would lengthen the speed measurement's turns.
-      if (!terminal.options.screenReaderMode) terminal.options.screenReaderMode = true;
+      if (!terminal.options.screenReaderMode) {
+        terminal.options.screenReaderMode = true;
+        readOutFrom = parsedWrites;
+        linesReadOut = 0;
+      }
     },
     giveWay(wakeUp) {
       waiting = {wakeUp: wakeUp, forKey: false};
