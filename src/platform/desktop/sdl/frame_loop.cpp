@@ -31,15 +31,24 @@ FrameLoop::Clock::time_point FrameLoop::NextFrame(Clock::time_point now) const {
   return beat_ + std::max<Clock::rep>(frames, 0) * period;
 }
 
+FrameLoop::Clock::time_point FrameLoop::DrawingDone(Clock::time_point now) const {
+  // A step of the game draws its ten figures within microseconds: a frame this much after the
+  // first of them rarely shows a piece half moved.
+  constexpr auto kDrawing = std::chrono::microseconds(300);
+  if (presented_ == Clock::time_point::min()) return now;
+  return std::max(now + kDrawing, presented_ + FramePeriod());
+}
+
 void FrameLoop::Turn() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) HandleEvent(event, window_);
   if (!window_.IsOpen()) return;
   if (window_.NeedsPresent()) {
     // Presenting on the beat, as an always-running loop would, rather than at the first line
-    // of a drawing: a frame then rarely shows a piece half moved.
+    // of a drawing: a frame then rarely shows a piece half moved. Without a beat, the beat only
+    // makes every change late, by half a frame on average.
     const Clock::time_point now = Clock::now();
-    if (!due_) due_ = NextFrame(now);
+    if (!due_) due_ = window_.DrawnByTheCpu() ? DrawingDone(now) : NextFrame(now);
     if (now < *due_) {
       Sleep(*due_);
       return;

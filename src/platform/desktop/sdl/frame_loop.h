@@ -1,6 +1,7 @@
 // The window's side of the main loop: handle the events that came, present the screen when it
-// changed, at most once per display frame and on the frame's beat, and otherwise sleep until an
-// event, a change of the screen or a request of the game wakes the thread.
+// changed, at most once per display frame, and otherwise sleep until an event, a change of the
+// screen or a request of the game wakes the thread. A graphics card's renderer presents on the
+// frame's beat; SDL's software renderer, which has no beat to keep, as soon as a drawing is done.
 #pragma once
 
 #include <chrono>
@@ -28,6 +29,9 @@ class FrameLoop {
   // The first frame of the beat at or after `now` that comes a whole period after the last one
   // presented; `now` for the first frame.
   Clock::time_point NextFrame(Clock::time_point now) const;
+  // A moment after `now`, when the drawing just begun is done, and a whole period after the last
+  // present; `now` for the first frame.
+  Clock::time_point DrawingDone(Clock::time_point now) const;
   void Sleep(std::optional<Clock::time_point> until);
 
   Window& window_;

@@ -110,6 +110,12 @@ void Window::ToggleFullScreen() {
   repaint_ = true;
 }
 
+bool Window::DrawnByTheCpu() const {
+  SDL_RendererInfo info;
+  return renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 bool Window::NeedsPresent() const {
   return repaint_ || screen::ChangeCount() != seen_change_;
 }

@@ -32,6 +32,8 @@ class Window {
 
   // How long one display frame lasts, in milliseconds.
   double FramePeriodMilliseconds() const { return 1000.0 / refresh_hz_; }
+  // SDL's software renderer draws the window: there is no display's beat to wait for.
+  bool DrawnByTheCpu() const;
 
   // The framebuffer changed since the last present, or the window needs repainting.
   bool NeedsPresent() const;
