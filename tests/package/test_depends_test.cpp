@@ -22,15 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 using test_cases::PrintTo;
 
-// The package names of a control file's Depends field: each alternative, without its version or
-// architecture restriction.
+// The package names of a control file's Depends fields, every test's: each alternative, without
+// its version or architecture restriction.
 std::vector<std::string> DependsOf(const std::string& control) {
   std::string field;
   bool in_depends = false;
   for (const std::string& line : Lines(control)) {
     if (line.starts_with("Depends:")) {
       in_depends = true;
-      field = line.substr(8);
+      field += "," + line.substr(8);
     } else if (in_depends && (line.starts_with(" ") || line.starts_with("\t"))) {
       field += " " + line;
     } else {
