@@ -21,8 +21,10 @@ echo "reproducible: the same in two builds"
 sums "$first"
 rm -rf "$again"
 
-# autopkgtest installs the package and what its tests depend on (as root, or with sudo), and runs
-# the tests from the source package's debian/tests on this machine.
+# autopkgtest installs the packages and what their tests depend on (as root, or with sudo), and
+# runs the tests from the source package's debian/tests on this machine: the game's and the
+# world table's.
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" autopkgtest --no-built-binaries "$first"/quintar_*.deb "$first"/quintar_*.dsc -- null
+"${as_root[@]}" autopkgtest --no-built-binaries "$first"/quintar_*.deb "$first"/quintar-table_*.deb \
+  "$first"/quintar_*.dsc -- null
