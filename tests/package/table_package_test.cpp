@@ -88,8 +88,8 @@ TEST_F(TablePackageTest, TheUnitRunsTheServerUnderAUserOfItsOwnWithTheLowestExpo
 }
 
 TEST_F(TablePackageTest, TheManualPageReadsWithoutWarningsAndTheServerAnswersItsHelp) {
-  const CommandResult page = RunToEnd(
-      {"env", "MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "--warnings", "-l", Unpacked(kTableManualPage)});
+  const CommandResult page = RunToEnd({"env", "MANWIDTH=80", "LC_ALL=C.UTF-8", "man", "--warnings",
+                                       "-l", Unpacked(kTableManualPage)});
   EXPECT_EQ(page.exit_code, 0) << page.err;
   EXPECT_EQ(page.err, "");
   EXPECT_NE(page.out.find("/var/lib/quintar-table/quintar-table.sqlite"), std::string::npos);
