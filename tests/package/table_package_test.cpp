@@ -1,7 +1,7 @@
 // The world table's package as make package leaves it: the server, its record checker, its
-// systemd unit, its manual page and its lintian overrides, nothing else; the unit runs it under a
-// user made for the run with its table in /var/lib/quintar-table and the hardening systemd's own
-// analysis scores lowest; the server itself answers its command line from the unpacked package.
+// systemd unit, its manual page and its lintian overrides, nothing else; the unit runs it under
+// a user made for the run with its table in /var/lib/quintar-table and the hardening systemd's
+// own analysis scores lowest; the server itself answers its command line from the package.
 #include <gtest/gtest.h>
 
 #include <filesystem>
