@@ -35,6 +35,11 @@ tar -C "$out/source" -xzf "$out/source/quintar_$upstream.orig.tar.gz"
 tree debian | tar -C "$out/source" -xf -
 
 log="$out/quintar_${version}_$(dpkg --print-architecture).build"
-(cd "$out/source/quintar-$upstream" && dpkg-buildpackage -us -uc) 2>&1 | tee "$log"
+# The log opens with the build's options as a build daemon's does: blhc reads the number of
+# jobs there to know how far apart a parallel build prints an object's name and its command.
+{
+  echo "DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}"
+  cd "$out/source/quintar-$upstream" && dpkg-buildpackage -us -uc
+} 2>&1 | tee "$log"
 find "$out/source" -maxdepth 1 -type f -exec mv -t "$out" {} +
 rm -rf "$out/source"
