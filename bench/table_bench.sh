@@ -71,6 +71,13 @@ busy_since() {
   echo "$(( 100 * (total - idle) / total ))"
 }
 
+sum() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%f", a + b}'; }
+
+# The seconds the server's checks have taken in all, from its metrics.
+check_seconds() {
+  curl -sf "http://127.0.0.1:$1/metrics" | awk '/^quintar_table_check_seconds_sum/ {printf "%f", $2}'
+}
+
 # wrk's figures on one line: requests a second, p50, p99.
 figures() {
   awk '/Requests\/sec/ {rate=$2} /^ +50%/ {p50=$2} /^ +99%/ {p99=$2}
@@ -91,9 +98,11 @@ run_wrk() {  # label, threads, connections, ports...
       "http://127.0.0.1:$port$path" $script_arguments >"$out" 2>"$out.err" &
     wrks+=($!)
   done
-  local stat_before
+  local stat_before checking_before=0 checking_after=0
   stat_before="$(head -1 /proc/stat)"
+  for port in "$@"; do checking_before="$(sum "$checking_before" "$(check_seconds "$port")")"; done
   wait "${wrks[@]}"
+  for port in "$@"; do checking_after="$(sum "$checking_after" "$(check_seconds "$port")")"; done
   local busy
   busy="$(busy_since "$stat_before")"
   local server=1
@@ -103,6 +112,10 @@ run_wrk() {  # label, threads, connections, ports...
     server=$((server + 1))
   done
   echo "  cores busy meanwhile: $busy % (load average $(cut -d' ' -f1 /proc/loadavg))"
+  if [ "$label" = submissions ]; then
+    echo "  checks running on average: $(awk -v a="$checking_after" -v b="$checking_before" \
+      -v s="$seconds" 'BEGIN {printf "%.1f", (a - b) / s}') (each server checks $cores at once)"
+  fi
 }
 
 cores="$(nproc)"
