@@ -26,7 +26,8 @@ std::string GameName(long long in_body, const std::vector<std::size_t>& games) {
   if (in_body >= 1 && static_cast<std::size_t>(in_body) <= games.size()) {
     return "game " + std::to_string(games[static_cast<std::size_t>(in_body) - 1]);
   }
-  return games.size() == 1 ? "game " + std::to_string(games.front()) : "a game";
+  // 0: the fault is the whole file's.
+  return games.size() == 1 ? "game " + std::to_string(games.front()) : "the record";
 }
 
 std::string Entry(const json& entry, const std::vector<std::size_t>& games) {
