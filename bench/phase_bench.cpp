@@ -1,11 +1,13 @@
-// What each phase of a run costs the machine, measured from outside as a player's system monitor
-// sees it: the whole process's processor time, how often each of its threads wakes, resident
-// memory and threads, at the level prompt, in play at levels 1, 5 and 9, at "ANOTHER (Y/N)" and
-// in the summary. It runs the shipped program and, beside it in the same run, each program named
-// on the command line (`make bench` names the game as it was before its window and its speaker
-// slept while idle), each on a private X server with the sound going to a file.
+// How long a start takes to the greeting and to the level prompt, and what each phase of a run
+// costs the machine, measured from outside as a player's system monitor sees it: the whole
+// process's processor time, how often each of its threads wakes, resident memory and threads, at
+// the level prompt, in play at levels 1, 5 and 9, at "ANOTHER (Y/N)" and in the summary. It runs
+// the shipped program and, beside it in the same run, each program named on the command line (`make
+// bench` names the game as it was before its window and its speaker slept while idle), each on a
+// private X server with the sound going to a file.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -151,6 +153,60 @@ Run RunThroughThePhases(const std::string& binary) {
   return run;
 }
 
+// How long each program takes from its launch in the terminal to its greeting and to the level
+// prompt, the programs taken in turn so that a busy machine weighs on each alike.
+struct StartUpFigures {
+  std::vector<double> greeting_ms;
+  std::vector<double> level_prompt_ms;
+};
+
+constexpr int kStartUps = 15;
+
+std::vector<StartUpFigures> MeasureStartUps(
+    const std::vector<std::pair<std::string, std::string>>& programs) {
+  std::vector<StartUpFigures> figures(programs.size());
+  e2e::SessionOptions options;
+  options.binary = programs.front().second;
+  e2e::Session session(options);
+  for (int run = 0; run < kStartUps; ++run) {
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+      options.binary = programs[i].second;
+      const auto launched = std::chrono::steady_clock::now();
+      session.Launch(options);
+      const auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                         launched)
+            .count();
+      };
+      if (!session.Game().WaitForText("Hello!", 20s)) continue;
+      figures[i].greeting_ms.push_back(since());
+      if (!session.Game().WaitForText(e2e::kLevelPrompt, 20s)) continue;
+      figures[i].level_prompt_ms.push_back(since());
+    }
+  }
+  return figures;
+}
+
+std::string Spread(std::vector<double> values) {
+  if (values.empty()) return "-";
+  std::sort(values.begin(), values.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1f ms (fastest %.1f)", values[values.size() / 2],
+                values.front());
+  return text;
+}
+
+void PrintStartUps(const std::vector<std::pair<std::string, std::string>>& programs,
+                   const std::vector<StartUpFigures>& figures) {
+  std::cout << "\nStart-up in a terminal under Xvfb, launch to text, median of " << kStartUps
+            << " runs taken in turn\n\n| program | to the greeting | to the level prompt |\n"
+               "|---|---|---|\n";
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    std::cout << "| " << programs[i].first << " | " << Spread(figures[i].greeting_ms) << " | "
+              << Spread(figures[i].level_prompt_ms) << " |\n";
+  }
+}
+
 void PrintTable(const std::string& title, const std::vector<PhaseFigures>& figures) {
   std::cout << "\n" << title << "\n\n";
   std::cout << "| phase | whole process CPU | wake-ups/s | main thread wake-ups/s | RSS | threads "
@@ -182,6 +238,7 @@ int main(int argc, char** argv) {
     std::cerr << "phase_bench needs Xvfb and xdotool\n";
     return 1;
   }
+  PrintStartUps(programs, MeasureStartUps(programs));
   int failures = 0;
   for (const auto& [title, binary] : programs) {
     const Run run = RunThroughThePhases(binary);
