@@ -14,25 +14,28 @@ const served = servedBrowser();
 const kPortrait = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const kLandscape = {...kPortrait, width: 844, height: 390, isLandscape: true};
 
-// The touch buttons that show now, by their key, with their boxes; and the canvas's box.
+// The touch buttons that show now, by their key, with their boxes, the bar's controls beside them
+// by their id; and the canvas's box.
 function controls(game) {
   return game.page.evaluate(() => {
     const box = (element) => element.getBoundingClientRect().toJSON();
-    const shown = [...document.querySelectorAll('#game button[data-key]')]
-        .filter((button) => button.getClientRects().length > 0)
+    const showing = (selector) => [...document.querySelectorAll(selector)]
+        .filter((element) => element.getClientRects().length > 0);
+    const shown = showing('#game button[data-key]')
         .map((button) => ({key: button.dataset.key, ...box(button)}));
+    const bar = showing('#bar button, #bar a').map((control) => ({key: control.id, bar: true, ...box(control)}));
     const field = document.getElementById('name-field');
-    const bar = box(document.getElementById('bar'));
+    const barBox = box(document.getElementById('bar'));
     return {
       keys: shown.map((button) => button.key),
-      buttons: shown,
+      buttons: [...shown, ...bar],
       nameField: field.getClientRects().length > 0 ? {key: 'the name field', ...box(field)} : null,
       canvas: document.getElementById('stage').hidden ? null
                                                       : box(document.getElementById('screen')),
       scrolls: document.scrollingElement.scrollHeight > innerHeight ||
                document.scrollingElement.scrollWidth > innerWidth,
       // A page pushed aside by controls too wide for it moves the bar off the window's corner.
-      moved: bar.left !== 0 || bar.top !== 0 || scrollX !== 0 || scrollY !== 0,
+      moved: barBox.left !== 0 || barBox.top !== 0 || scrollX !== 0 || scrollY !== 0,
       window: {width: innerWidth, height: innerHeight},
     };
   });
@@ -57,8 +60,8 @@ async function tap(game, key) {
 
 const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 
-// Every button shown, and the name field, lies inside the window and off the screen, each big
-// enough for a thumb, and the page stands where it was.
+// Every button shown, the bar's among them, and the name field, lies inside the window and off the
+// screen, each big enough for a thumb, and the page stands where it was.
 function assertReachable(seen, what) {
   assert.equal(seen.scrolls, false, `${what}: nothing to scroll`);
   assert.equal(seen.moved, false, `${what}: the page stays in place`);
@@ -92,9 +95,9 @@ test('a whole game on a standing phone with taps: level, moves, drops, ESC, name
      async () => {
   const low = expectations(['low-table']);
   const {game, first, play} = await tappedIntoPlay({stored: low, viewport: kPortrait}, '9');
-  // Standing, the controls are below the screen, which is at least half the phone's width.
-  assert.ok(play.buttons.every((button) => button.top >= play.canvas.bottom));
-  assert.ok(play.canvas.width >= play.window.width / 2, `the screen ${play.canvas.width} wide`);
+  // Standing, the touch controls are below the screen, which fills the phone's width.
+  assert.ok(play.buttons.every((button) => button.bar || button.top >= play.canvas.bottom));
+  assert.ok(play.canvas.width >= play.window.width - 2, `the screen ${play.canvas.width} wide`);
 
   await tap(game, 'ArrowLeft');
   await game.waitForScreen('the piece shifted left',
@@ -117,10 +120,13 @@ test('a whole game on a standing phone with taps: level, moves, drops, ESC, name
   await tap(game, 'n');
   const text = await game.waitForText('  PRESS ENTER \n');
   assertReachable(await waitForKeys(game, ['Enter']), 'the closing prompt');
+  // The summary fills the terminal's 25 rows, and there is nothing above them to scroll to.
+  assert.equal(await game.page.evaluate(() => window.quintarTest.terminal.buffer.active.length), 25);
   await tap(game, 'Enter');
   await game.page.waitForSelector('#again:not([hidden])');
   assert.deepEqual(await game.status(), {text: 'The game has ended.', again: true,
                                          screenShown: false});
+  assertReachable(await controls(game), 'the end');
   const saved = await game.storedFile();
   const table = JSON.parse(expectations(['table'], saved).toString());
   assert.equal(table[0].name, 'Tap.......');
@@ -133,8 +139,8 @@ test('a whole game on a standing phone with taps: level, moves, drops, ESC, name
 
 test('on a phone lying down the controls stand beside the screen and steer the piece', async () => {
   const {game, first, play} = await tappedIntoPlay({stored: null, viewport: kLandscape}, '1');
-  const left = play.buttons.filter((button) => button.right <= play.canvas.left);
-  const right = play.buttons.filter((button) => button.left >= play.canvas.right);
+  const left = play.buttons.filter((button) => !button.bar && button.right <= play.canvas.left);
+  const right = play.buttons.filter((button) => !button.bar && button.left >= play.canvas.right);
   assert.deepEqual(left.map((button) => button.key).sort(), ['ArrowLeft', 'ArrowRight']);
   assert.deepEqual(right.map((button) => button.key).sort(), [' ', 'ArrowUp', 'Escape']);
   assert.ok(play.canvas.height >= play.window.height / 2, `the screen ${play.canvas.height} high`);

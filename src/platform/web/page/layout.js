@@ -9,26 +9,20 @@ window.QuintarPage = window.QuintarPage || {};
   const kHeight = 480;
   const kSmallestFont = 4;
 
-  // The screen's size in device pixels for an area of this many. A whole scale where one of at
-  // least 2 fits; below that, where the pixels cannot all be doubled, 1.5 (every two pixels three,
-  // evenly) or 1 when it fits; an area smaller than the screen gets the largest picture that fits,
-  // of whole device pixels and the screen's shape, shrunk smoothly so that no line is lost.
+  // The screen's size in device pixels for an area of this many. A whole scale of at least 2
+  // where one fits, sharp: every pixel of the game the same square of device pixels. Below that
+  // no sharp scale fills the area (1.5 drew every other pixel wider, a wall 4 pixels wide beside
+  // one of 5), so the picture takes the largest size that fits, of whole device pixels and the
+  // screen's shape, drawn smoothly so that no line is lost or thickened.
   QuintarPage.screenFit = function (areaWidth, areaHeight) {
     const fits = Math.min(areaWidth / kWidth, areaHeight / kHeight);
-    let scale;
-    let smooth = false;
     if (fits >= 2) {
-      scale = Math.floor(fits);
-    } else if (fits >= 1.5) {
-      scale = 1.5;
-    } else if (fits >= 1) {
-      scale = 1;
-    } else {
-      // A multiple of 4 x 3 device pixels keeps the shape exact.
-      scale = Math.max(1, Math.floor(fits * kWidth / 4)) * 4 / kWidth;
-      smooth = true;
+      const scale = Math.floor(fits);
+      return {width: kWidth * scale, height: kHeight * scale, scale, smooth: false};
     }
-    return {width: kWidth * scale, height: kHeight * scale, scale, smooth};
+    // A multiple of 4 x 3 device pixels keeps the shape exact.
+    const scale = Math.max(1, Math.floor(fits * kWidth / 4)) * 4 / kWidth;
+    return {width: kWidth * scale, height: kHeight * scale, scale, smooth: scale !== 1};
   };
 
   // `area`: the element whose box the part fills.

@@ -13,7 +13,8 @@
     rows: 25,
     // The terminal stands in for the tty too, which starts each line end at the left margin.
     convertEol: true,
-    scrollback: 1000,
+    // The PC's screen: 25 rows and nothing above them, so no scroll bar beside the summary.
+    scrollback: 0,
     fontFamily: 'monospace',
     fontSize: 15,
   });

@@ -27,6 +27,8 @@ window.QuintarPage = window.QuintarPage || {};
 
     function show(touch) {
       game.classList.toggle('touch', touch);
+      // The bar's controls take a thumb's size too (page.css).
+      document.documentElement.classList.toggle('touch', touch);
       for (const panel of panels) panel.hidden = !touch;
     }
     show(hasTouch());
