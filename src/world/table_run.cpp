@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <span>
 #include <sstream>
 #include <string>
@@ -32,6 +33,35 @@ constexpr std::streamsize kMostRecordBytes = 1 << 20;
 std::string NotReachedLine(const std::string& address, const std::string& reason) {
   return "The world table at " + address + " was not reached (" + reason +
          "); the games were played and kept here as ever.";
+}
+
+// Beside a record, the tokens of its games' seeds, one "SEED TOKEN" a line: a record sent later
+// with --send still ranks, within the day the tokens are good for.
+std::string TokensFile(const std::string& record_file) {
+  return record_file + ".tokens";
+}
+
+bool KeepTokens(const std::string& record_file,
+                const std::map<std::uint32_t, std::string>& tokens) {
+  std::ofstream file(TokensFile(record_file), std::ios::trunc);
+  for (const auto& [seed, token] : tokens) file << seed << ' ' << token << '\n';
+  file.flush();
+  return static_cast<bool>(file);
+}
+
+// The tokens kept beside `record_file` for the games of `games` that were dealt their seed.
+std::vector<std::string> KeptTokens(const std::string& record_file,
+                                    const std::vector<record::GameRecord>& games) {
+  std::map<std::uint32_t, std::string> kept;
+  std::ifstream file(TokensFile(record_file));
+  std::uint32_t seed = 0;
+  for (std::string token; file >> seed >> token;) kept[seed] = token;
+  std::vector<std::string> tokens;
+  for (const record::GameRecord& game : games) {
+    const auto found = kept.find(game.seed);
+    if (game.draws == 1 && found != kept.end()) tokens.push_back(found->second);
+  }
+  return tokens;
 }
 
 // What one submission came to: the lines to say, or nothing when the table was not reached.
@@ -88,7 +118,13 @@ int PlayForTable(const command_line::Play& play, std::ostream& out) {
     for (const std::string& line : sent.lines) out << line << "\n";
   }
   if (not_reached) {
-    out << NotReachedLine(play.table, *not_reached) << "\n";
+    out << NotReachedLine(play.table, *not_reached);
+    if (!play.record_file.empty() && !seeds.Tokens().empty() &&
+        KeepTokens(play.record_file, seeds.Tokens())) {
+      out << " Send them within a day: quintar --send " << play.record_file << " " << play.table
+          << " NAME";
+    }
+    out << "\n";
   } else if (const auto& failure = seeds.Failure()) {
     out << "World table: no seed was dealt (" << *failure << "); the games were practice.\n";
   }
@@ -119,9 +155,10 @@ int SendRecordFile(const command_line::Send& send, std::ostream& out, std::ostre
     err << "quintar: a name is needed: no letter of '" << send.name << "' is one a name takes\n";
     return kExitRefused;
   }
-  std::vector<std::size_t> games(std::get<std::vector<record::GameRecord>>(read).size());
+  const auto& records = std::get<std::vector<record::GameRecord>>(read);
+  std::vector<std::size_t> games(records.size());
   for (std::size_t game = 0; game < games.size(); ++game) games[game] = game + 1;
-  const Submission sent = Submit(send.table, name, {}, text, games);
+  const Submission sent = Submit(send.table, name, KeptTokens(send.file, records), text, games);
   if (sent.not_reached) {
     out << "The world table at " << send.table << " was not reached (" << *sent.not_reached
         << ").\n";

@@ -21,6 +21,8 @@ class TableSeeds : public record::SeedDealer {
 
   // The token that came with `seed`, when the table dealt it.
   std::optional<std::string> Token(std::uint32_t seed) const;
+  // Every seed dealt in this run, with its token.
+  const std::map<std::uint32_t, std::string>& Tokens() const { return tokens_; }
   // Why the table dealt no seed, once it did not.
   const std::optional<std::string>& Failure() const { return failure_; }
   // True when the failure was that the table was not reached at all.

@@ -11,6 +11,8 @@
 namespace e2e {
 
 TableServer::TableServer(const std::filesystem::path& folder) : log_(folder / "table.log") {
+  // A server started again in the folder must not be found at the address of the one before.
+  std::filesystem::remove(log_);
   LaunchOptions options;
   options.binary = "/bin/sh";
   // Its log in a file, so that a busy server never waits for a terminal nobody reads.

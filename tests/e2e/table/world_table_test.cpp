@@ -4,6 +4,7 @@
 // one is refused with its line.
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "high_score_file.h"
 #include "session.h"
@@ -140,6 +141,35 @@ TEST(WorldTableTest, ARecordMadeEarlierIsSentAndAForgedOneIsRefusedWithItsLine) 
   EXPECT_NE(refused.text.find("World table: game 1 was refused: line 1: "), std::string::npos)
       << refused.text;
   EXPECT_NE(refused.text.find("differs from the record"), std::string::npos) << refused.text;
+}
+
+TEST(WorldTableTest, AGameWhoseTableWentAwayRanksWhenSentLaterWithItsSeedsToken) {
+  TempDirectory folder;
+  std::optional<TableServer> table(std::in_place, folder.Path());
+  ASSERT_FALSE(table->Address().empty()) << table->Log();
+  const std::string gone = table->Address();
+  Session session(PlayingFor(gone));
+  PlayOneNamedGame(session);
+  table.reset();
+  const auto end = session.LeaveAndExit();
+  ASSERT_TRUE(end.has_value()) << session.Game().Text();
+  EXPECT_EQ(end->code, 0);
+  const std::string text = session.Game().Text();
+  EXPECT_EQ(Count(text, "The world table at " + gone + " was not reached ("), 1) << text;
+  EXPECT_NE(text.find("Send them within a day: quintar --send run.rec " + gone + " NAME"),
+            std::string::npos)
+      << text;
+
+  // The same table again, on its own database, at another address.
+  table.emplace(folder.Path());
+  ASSERT_FALSE(table->Address().empty()) << table->Log();
+  const std::filesystem::path record = session.Directory() / "run.rec";
+  const Sent sent = SendRecord(record, table->Address(), folder.Path());
+  ASSERT_TRUE(sent.end.has_value()) << sent.text;
+  EXPECT_EQ(sent.end->code, 0) << sent.text;
+  const std::string score = After(ReadText(record), "\nscore ", ' ');
+  EXPECT_NE(sent.text.find("World table: game 1, score " + score + ": rank 1."), std::string::npos)
+      << sent.text;
 }
 
 }  // namespace
