@@ -247,6 +247,36 @@ std::vector<ExitCase> AllExits() {
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ExitTest, ::testing::ValuesIn(AllExits()), CaseName{});
 
+// The X server gone while the game waits at the level prompt, before its window: the level typed
+// finds no display, and a signal finds SDL's end on a dead connection. Either way the run ends as
+// a quit with no game played.
+enum class AfterTheDisplay { kLevelKey, kCtrlC };
+
+void PrintTo(AfterTheDisplay after, std::ostream* out) {
+  *out << (after == AfterTheDisplay::kLevelKey ? "LevelKey" : "CtrlC");
+}
+
+class DisplayGoneTest : public ::testing::TestWithParam<AfterTheDisplay> {};
+
+TEST_P(DisplayGoneTest, BeforeTheWindowOpensEndsTheRunAsAQuit) {
+  Session session(WithFile(Encode(LowTable())));
+  ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s));
+  session.X().EndServer();
+  session.Type(GetParam() == AfterTheDisplay::kLevelKey ? "5" : "\x03");
+  const auto end = session.Game().WaitForExit(20s);
+  ASSERT_TRUE(end.has_value()) << "still running:\n" << session.Game().Text();
+  EXPECT_TRUE(end->exited) << "killed by signal " << end->code;
+  EXPECT_EQ(end->code, 0) << session.Game().Text();
+  EXPECT_NE(session.Game().Text().find("Thanks for playing QUINTAR!"), std::string::npos)
+      << session.Game().Text();
+  EXPECT_TRUE(session.TerminalRestored());
+  EXPECT_EQ(session.FileTable(), LowTable());
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheLevelPrompt, DisplayGoneTest,
+                         ::testing::Values(AfterTheDisplay::kLevelKey, AfterTheDisplay::kCtrlC),
+                         ::testing::PrintToStringParamName());
+
 // A fault ends the game as it would, but the terminal is the player's again first.
 TEST(FaultSignalTest, EndsTheGameAsItWouldWithTheTerminalRestored) {
   Session session(WithFile(Encode(LowTable())));

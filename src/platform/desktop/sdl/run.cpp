@@ -74,8 +74,9 @@ int Run(const GameEntry& game) {
   game_thread.join();
 
   sdl::StopAudio();
-  // Without the X server SDL's video would wait for its answers for ever; the process ends now
-  // anyway.
+  // Without the X server SDL's video would wait for its answers for ever, or meet the loss on a
+  // connection of its own whose answer ends the process; the process ends now anyway.
+  sdl::CheckX11Connection();
   if (!sdl::X11ConnectionLost()) SDL_Quit();
   terminal::Stop();
   // An exception that escaped the game ends the program as it would have, but only once the

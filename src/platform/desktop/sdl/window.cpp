@@ -40,6 +40,11 @@ int Window::Open() {
                              screen::kWidth * scale, screen::kHeight * scale,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window_ == nullptr) return -1;
+  // A connection lost while the window was made leaves SDL nothing it can draw on.
+  if (X11ConnectionLost()) {
+    Close();
+    return -1;
+  }
   FitFrame(desktop, scale);
   QuitWhenX11ConnectionIsLost(window_);
   // Without vsync: where it is honoured it blocks the main loop in the present, and where it is

@@ -9,11 +9,15 @@
 
 namespace sdl {
 
-// Main thread, once SDL's video has started: takes over Xlib's answer to a lost connection.
-// Nothing on other video drivers.
+// Main thread, once SDL's video has started, before any window: takes over Xlib's answer to a lost
+// connection, for SDL's display too. Nothing on other video drivers.
 void QuitWhenX11ConnectionIsLost();
 // Main thread, for each window made: its display's own part of that answer.
 void QuitWhenX11ConnectionIsLost(SDL_Window* window);
+
+// Main thread: waits for the server's answer, so that a connection that went while no window was
+// there to watch it is found lost now, on the display whose loss is a quit.
+void CheckX11Connection();
 
 // The connection has gone: nothing more comes on it, and its descriptor is not to be waited on.
 bool X11ConnectionLost();

@@ -6,6 +6,7 @@
 
 #include "platform/player/console/console_session.h"
 #include "platform/player/interactive/screen_device.h"
+#include "platform/quit.h"
 #include "platform/screen.h"
 
 namespace {
@@ -48,6 +49,9 @@ void Open() {
     return;
   }
   g.open = Remember(screen_device::Open()) == 0;
+  // A screen that cannot be made because the player has gone meanwhile (the display lost before
+  // the window came) is that quit, not a failure of the screen.
+  if (!g.open) quit::ThrowIfRequested();
 }
 
 int Result() {
