@@ -6,7 +6,8 @@
 // ends), reads what is on disk now, merges and puts the result in place before anyone else does;
 // a failed or interrupted save never leaves a damaged file behind. How, in src/platform/shared:
 // which symbolic links are followed (link_rule.h), the new file beside the old one (new_file.h),
-// and where the file is rewritten in place instead or saved without a lock (files.cpp).
+// and where the file is rewritten in place instead or saved under a lock file where the file
+// system has no locks (files.cpp).
 //
 // The save's rules, which players sharing one file rely on (the code: src/scores/high_scores.cpp
 // over shared/files.cpp, link_rule.* and new_file.*; the table's bytes:

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <thread>
+#include <utility>
 
 #include "platform/file_store.h"
 #include "platform/shared/link_rule.h"
@@ -51,6 +53,46 @@ Destination FindWritable(const std::string& name) {
   return destination;
 }
 
+// Where the file system has no locks: a file beside the file itself, made only where no other
+// save's stands (O_EXCL) and removed when the save is done, so that saves still take turns. One
+// that a killed save left is taken as gone once it is older than any save takes.
+class LockFile {
+ public:
+  LockFile() = default;
+  LockFile(LockFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  LockFile& operator=(LockFile&& other) noexcept {
+    std::swap(path_, other.path_);
+    return *this;
+  }
+  ~LockFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  // 0 once taken; EWOULDBLOCK while another save holds it; else why none can be made there.
+  int Take(const std::string& file_path) {
+    const std::string path = file_path + ".lock";
+    for (int tries = 0; tries < 2; ++tries) {
+      const int fd =
+          ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        ::close(fd);
+        path_ = path;
+        return 0;
+      }
+      if (errno != EEXIST) return errno;
+      struct stat status {};
+      if (::lstat(path.c_str(), &status) != 0) continue;  // let go of meanwhile
+      if (::time(nullptr) - status.st_mtime < kLeftLockAge) return EWOULDBLOCK;
+      ::unlink(path.c_str());
+    }
+    return EWOULDBLOCK;
+  }
+
+ private:
+  static constexpr time_t kLeftLockAge = 10;  // seconds: a save takes milliseconds
+  std::string path_;
+};
+
 // The file that a read or a save works on: where the name leads, and the file there, open (and
 // for a save locked); not open while there is no file yet.
 struct Target {
@@ -58,6 +100,9 @@ struct Target {
   OpenFile file{};
   struct stat status {};
   int error = 0;
+  // The save has the file to itself: its lock, or the lock file where there are no locks.
+  bool exclusive = false;
+  LockFile lock_file{};
 };
 
 // The regular file at `path`, opened with `access`; anything else that stands there is EACCES.
@@ -83,9 +128,17 @@ Target LockTarget(const std::string& name) {
   }
   Target target = Open(destination.path, O_RDWR);
   if (target.error != 0) return target;
-  if (::flock(target.file.fd(), LOCK_EX | LOCK_NB) != 0 && !LocksUnavailable(errno)) {
+  if (::flock(target.file.fd(), LOCK_EX | LOCK_NB) == 0) {
+    target.exclusive = true;
+  } else if (!LocksUnavailable(errno)) {
     return {.error = errno};
+  } else if (const int error = target.lock_file.Take(destination.path); error == 0) {
+    target.exclusive = true;
+  } else if (error == EWOULDBLOCK) {
+    return {.error = EWOULDBLOCK};
   }
+  // Else a folder that takes no lock file takes no new file either: the file is rewritten in
+  // place, as before, without a turn.
   struct stat now {};
   if (::stat(name.c_str(), &now) != 0 || now.st_dev != target.status.st_dev ||
       now.st_ino != target.status.st_ino) {
@@ -136,7 +189,8 @@ int SaveOnDisk(const std::string& name, std::size_t size, const Merge& merge) {
     if (target.error != 0) return target.error;
     std::vector<std::uint8_t> on_disk;
     if (target.file.is_open()) {
-      RemoveLeftNewFiles(target.path);
+      // Only a save that has the file to itself may take another's new file for a leftover.
+      if (target.exclusive) RemoveLeftNewFiles(target.path);
       on_disk.resize(size);
       const Reading reading = ReadStart(target.file.fd(), on_disk);
       if (reading.error != 0) return reading.error;

@@ -24,8 +24,8 @@ Replacement ReplaceWithNewFile(const std::string& target, const struct stat* old
                                std::span<const std::uint8_t> bytes);
 
 // New files of saves that were killed before they were done. A save makes its new file only
-// while it holds the lock (or, for a first file, starts again when its new file is gone), so
-// under the lock every such file is a leftover.
+// while it holds the lock or the lock file (or, for a first file, starts again when its new file
+// is gone), so under either every such file is a leftover; without them none is swept.
 void RemoveLeftNewFiles(const std::string& target);
 
 }  // namespace files

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "case_name.h"
+#include "child_process.h"
 #include "failing_calls.h"
 #include "high_score_fixture.h"
 
@@ -59,6 +61,46 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, NoLocksTest,
                                            NoLockCase{"LocksNotSupported", EOPNOTSUPP},
                                            NoLockCase{"NoLockCall", ENOSYS}),
                          CaseName{});
+
+// Ten games leaving at once where the file system has no locks, five times over: every save
+// succeeds and the file keeps all ten results, none lost to a neighbour's merge or sweep.
+TEST_F(SaveFaultsTest, TenSavesAtOnceWithoutLocksKeepEveryResult) {
+  constexpr int kSavers = 10;
+  failing_calls::Fail(Call::kFlock, ENOLCK);
+  for (int round = 0; round < 5; ++round) {
+    WriteFileBytes(kHighScoreFileName, BuiltInFile());
+    LoadHighScores();
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<std::unique_ptr<Child>> savers;
+    for (int saver = 0; saver < kSavers; ++saver) {
+      savers.push_back(std::make_unique<Child>([&] {
+        ::close(start[1]);
+        char go = 0;
+        if (::read(start[0], &go, 1) < 0) return 3;
+        const std::string name = "Saver " + std::to_string(saver);
+        Game.NewHighScores = {{std::string_view(name), 100000 + saver}};
+        headless::PushKeys("n");
+        SaveHighScores();
+        return 0;
+      }));
+    }
+    ::close(start[0]);
+    ::close(start[1]);  // every saver starts now
+    for (auto& saver : savers) {
+      const ChildEnd end = saver->WaitAtMost(std::chrono::seconds(60));
+      EXPECT_TRUE(end.exited && end.code == 0) << "round " << round << ": " << end.code;
+    }
+    std::set<std::string> names;
+    for (const Entry& entry : Decode(ReadFileBytes(kHighScoreFileName).value_or(Bytes{}))) {
+      names.insert(entry.name);
+    }
+    for (int saver = 0; saver < kSavers; ++saver) {
+      EXPECT_TRUE(names.contains("Saver " + std::to_string(saver))) << "round " << round;
+    }
+    EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName}) << "round " << round;
+  }
+}
 
 struct NewFileCase {
   const char* name;
