@@ -365,12 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName{});
 
 // The menu's launcher, run as a menu runs it, with a stand-in for the game that says where it was
-// started: a folder of the player's own, made if missing, else where the menu was.
+// started: a folder of the player's own, made if missing; where none can be made, the game does
+// not start, and the terminal says why and waits for Enter.
 struct Launch {
   const char* name;
-  std::string home;                      // below the scratch folder
-  std::optional<std::string> data_home;  // XDG_DATA_HOME, below the scratch folder unless empty
-  std::string started_in;                // below the scratch folder
+  std::string home;  // below the scratch folder
+  // XDG_DATA_HOME: below the scratch folder, empty, or as given when it is relative ("./...").
+  std::optional<std::string> data_home;
+  std::string started_in;  // below the scratch folder; empty where the game may not start
 };
 
 class MenuLaunchTest : public PackageTest, public ::testing::WithParamInterface<Launch> {};
@@ -396,16 +398,26 @@ TEST_P(MenuLaunchTest, StartsTheGameInThePlayersOwnFolder) {
   std::vector<std::string> command = {"env", "-i", "--chdir=" + (root / "menu").string(),
                                       "PATH=" + (root / "bin").string() + ":/usr/bin:/bin",
                                       "HOME=" + (root / GetParam().home).string()};
-  if (GetParam().data_home) {
-    command.push_back("XDG_DATA_HOME=" + (GetParam().data_home->empty()
-                                              ? ""
-                                              : (root / *GetParam().data_home).string()));
+  if (const auto& data_home = GetParam().data_home) {
+    const bool as_given = data_home->empty() || data_home->starts_with("./");
+    command.push_back("XDG_DATA_HOME=" + (as_given ? *data_home : (root / *data_home).string()));
   }
   command.insert(command.end(), arguments->begin(), arguments->end());
   const CommandResult result = RunToEnd(command);
+  if (GetParam().started_in.empty()) {
+    // Not started in the menu's folder, where its table would be another's.
+    EXPECT_EQ(result.exit_code, 1) << Report(result);
+    EXPECT_NE(result.out.find("cannot be made or entered; press Enter"), std::string::npos)
+        << Report(result);
+    EXPECT_EQ(result.out.find((root / "menu").string()), std::string::npos) << Report(result);
+    return;
+  }
   EXPECT_EQ(result.exit_code, 0) << Report(result);
   EXPECT_EQ(result.out, (root / GetParam().started_in).string() + "\n") << result.err;
   EXPECT_TRUE(fs::is_directory(root / GetParam().started_in));
+  EXPECT_EQ(fs::status(root / GetParam().started_in).permissions() & fs::perms::all,
+            fs::perms::owner_all)
+      << "the table's folder is the player's alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -415,7 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Launch{"DataHome", "home", "data", "data/quintar"},
                       Launch{"HomeWithSpacesAndDollars", "a b $HOME `x`", std::nullopt,
                              "a b $HOME `x`/.local/share/quintar"},
-                      Launch{"NoFolderCanBeMade", "plain-file", std::nullopt, "menu"}),
+                      // Relative paths are not XDG's: the default stands.
+                      Launch{"RelativeDataHome", "home", "./data", "home/.local/share/quintar"},
+                      Launch{"NoFolderCanBeMade", "plain-file", std::nullopt, ""}),
     CaseName{});
 
 }  // namespace
