@@ -5,7 +5,8 @@
 //     downloads to keep the page's files; the openings after it, from those files: what still
 //     goes over the network, and the time to the greeting;
 //   - the longest task of the page until the level prompt (goal: none of 50 ms or more), from a
-//     trace of the page's main thread and as the page's own long-task observer sees it;
+//     trace of the page's main thread and as the page's own long-task observer sees it, and the
+//     one that ran the terminal's script;
 //   - the page's main thread while a game runs (goal: a few per cent of one core);
 //   - the page's whole renderer process beside an about:blank tab's, measured together in one run:
 //     at the level prompt, in play at level 1, at ANOTHER (Y/N) and after the run has ended
@@ -109,7 +110,14 @@ async function startTasks(browser, address) {
   const tasks = events.filter((e) => e.pid === script.pid && e.tid === script.tid && e.ph === 'X' &&
                                      e.name === 'ThreadControllerImpl::RunTask')
       .map((e) => e.dur / 1000);
-  return {longest: Math.max(...tasks), long: tasks.filter((length) => length >= 50).length};
+  // The task that ran the terminal's script, the largest the page loads.
+  const terminal = events.find((e) => e.name === 'EvaluateScript' &&
+                                      e.args?.data?.url?.endsWith('/xterm.js'));
+  const terminalTask = events.find((e) => e.pid === script.pid && e.tid === script.tid &&
+                                          e.ph === 'X' && e.name === 'ThreadControllerImpl::RunTask' &&
+                                          e.ts <= terminal.ts && e.ts + e.dur >= terminal.ts + terminal.dur);
+  return {longest: Math.max(...tasks), long: tasks.filter((length) => length >= 50).length,
+          terminal: terminalTask.dur / 1000};
 }
 
 // A new player's first visit, in a fresh profile; what the service worker downloads then (its
@@ -247,7 +255,9 @@ try {
   console.log('longest task from opening to the level prompt, traced:' +
               ` median ${median(starts.map((s) => s.longest)).toFixed(1)} ms,` +
               ` worst ${Math.max(...starts.map((s) => s.longest)).toFixed(1)} ms of ${kRuns};` +
-              ` tasks of 50 ms or more: ${starts.map((s) => s.long).join(', ')}`);
+              ` tasks of 50 ms or more: ${starts.map((s) => s.long).join(', ')}; the task that ran` +
+              ` xterm.js: median ${median(starts.map((s) => s.terminal)).toFixed(1)} ms, worst` +
+              ` ${Math.max(...starts.map((s) => s.terminal)).toFixed(1)} ms`);
   console.log('longest task the page\'s own long-task observer saw (it sees only those of 50 ms or' +
               ` more; 0: none): median ${median(opens.map((o) => o.longestTask)).toFixed(0)} ms,` +
               ` worst ${Math.max(...opens.map((o) => o.longestTask)).toFixed(0)} ms of ${kRuns}`);
