@@ -105,7 +105,12 @@ TEST(SoundTest, SoundOffKeepsTheNextGameSilent) {
 TEST(SoundTest, TheSoundDeviceRestsWhileNothingSounds) {
   Session session;
   ASSERT_TRUE(session.Game().WaitForText(kLevelPrompt, 20s)) << session.Game().Text();
-  EXPECT_EQ(session.SoundOnceAtRest(), 0u) << "no sound before the first tone";
+  // The device the start opens to see that there is one may play a buffer of silence before
+  // it closes; nothing more, and nothing to hear.
+  const auto before_the_first_tone = session.SoundOnceAtRest();
+  ASSERT_TRUE(before_the_first_tone.has_value()) << "the device went on playing at the prompt";
+  EXPECT_LE(*before_the_first_tone, 2u * 256u) << "one buffer of 256 samples at most";
+  EXPECT_EQ(SoundAfter(session.AudioPath(), 0), 0) << "no sound before the first tone";
   session.StartAtLevel('9');
   ASSERT_TRUE(session.WaitForFallingPiece());
   session.Press({"Escape"});

@@ -154,19 +154,24 @@ void Change(int hertz) {
 
 void StartAudio() {
   Speaker& s = TheSpeaker();
+  SDL_AudioDeviceID probe = 0;
   {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     // A device that cannot be opened now will not be later: the speaker stays silent, quietly.
-    const SDL_AudioDeviceID probe = OpenDevice();
+    probe = OpenDevice();
     if (probe == 0) {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
-    SDL_CloseAudioDevice(probe);
   }
   s.ending = false;
-  s.keeper = std::thread(Keep, std::ref(s));
+  // Closing waits for the device's thread to end its turn (10-13 ms with the disk driver), time
+  // the greeting waited for: the keeper closes it, before it opens any other.
+  s.keeper = std::thread([&s, probe] {
+    SDL_CloseAudioDevice(probe);
+    Keep(s);
+  });
 }
 
 void StopAudio() {
