@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Makes the Debian packages of the sources at hand in the way a Debian builder makes them from a
-# clean clone: the upstream tarball from the files git does not ignore (as they are in the working
-# tree, debian/ left out), unpacked into a fresh folder with debian/ beside it, then
-# `dpkg-buildpackage -us -uc`. Everything it leaves (.orig.tar.gz, .dsc, .debian.tar.xz, the .deb
-# and its -dbgsym, .buildinfo, .changes and the build's log) goes into the folder given, by default
-# build/package. The time stamps inside are the last commit's, so that the same sources make the
+# Makes the Debian packages of a commit in the way a Debian builder makes them from a clean clone:
+# the upstream tarball of the commit's files (debian/ left out), unpacked into a fresh folder with
+# the commit's debian/ beside it, then `dpkg-buildpackage -us -uc`. The commit is the one checked
+# out, or the one QUINTAR_PACKAGE_COMMIT names (a release's tag: QUINTAR_PACKAGE_COMMIT=v1.0);
+# never the working tree, whose changes not yet committed and files not yet added stay out.
+# Everything it leaves (.orig.tar.gz, .dsc, .debian.tar.xz, the .deb and its -dbgsym,
+# .buildinfo, .changes and the build's log) goes into the folder given, by default
+# build/package. The time stamps inside are the commit's, so that the same commit makes the
 # same packages.
 set -euo pipefail
 
 top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 out=$(realpath -m "${1:-$top/build/package}")
-version=$(dpkg-parsechangelog -l "$top/debian/changelog" -S Version)
+commit=$(git -C "$top" rev-parse --verify "${QUINTAR_PACKAGE_COMMIT:-HEAD}^{commit}")
+if [ -z "${QUINTAR_PACKAGE_COMMIT:-}" ] && [ -n "$(git -C "$top" status --porcelain)" ]; then
+  echo "make package: the packages are made of commit ${commit:0:12}; what is not committed is not in them" >&2
+fi
+version=$(git -C "$top" show "$commit:debian/changelog" | dpkg-parsechangelog -l - -S Version)
 upstream=${version%-*}
-SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct)
+SOURCE_DATE_EPOCH=$(git -C "$top" log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH
 # The packages' modes are the sources' and never the maker's umask: everyone may read, only the
 # owner may write.
@@ -20,19 +26,14 @@ umask 022
 
 rm -rf "$out"
 mkdir -p "$out/source"
-# Files in a fixed order, owner and time, and gzip without a name or time: the same tarball from
-# the same files, whatever modes the working tree's umask gave them (an executable stays one).
-# Files git would not ignore, new ones too, as they are in the working tree; a tracked file
-# deleted there is left out.
-tree() {
-  git -C "$top" ls-files -z --cached --others --exclude-standard "$@" |
-    tar -C "$top" --null --files-from=- --ignore-failed-read --sort=name --owner=0 --group=0 \
-        --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" --mode=u+rw,go=u-w \
-        --transform="s,^,quintar-$upstream/," -cf -
+# git's own archive: its files in a fixed order, owned by root, dated by the commit, an
+# executable still one; gzip without a name or time.
+archive() {
+  git -C "$top" -c tar.umask=0022 archive --format=tar --prefix="quintar-$upstream/" "$commit" "$@"
 }
-tree -- . ':!:debian' | gzip -9n >"$out/source/quintar_$upstream.orig.tar.gz"
+archive -- . ':!debian' | gzip -9n >"$out/source/quintar_$upstream.orig.tar.gz"
 tar -C "$out/source" -xzf "$out/source/quintar_$upstream.orig.tar.gz"
-tree debian | tar -C "$out/source" -xf -
+archive -- debian | tar -C "$out/source" -xf -
 
 log="$out/quintar_${version}_$(dpkg --print-architecture).build"
 # The log opens with the build's options as a build daemon's does: blhc reads the number of

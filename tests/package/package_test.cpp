@@ -35,6 +35,7 @@ const std::string kChanges = QUINTAR_CHANGES_FILE;
 const std::string kBuildLog = QUINTAR_BUILD_LOG;
 const std::string kVersion = QUINTAR_VERSION;
 const std::string kPackageVersion = QUINTAR_PACKAGE_VERSION;
+const std::filesystem::path kSourceDir = QUINTAR_SOURCE_DIR;
 constexpr int kIconSizes[] = {QUINTAR_ICON_SIZES};
 const std::string kBinary = "usr/games/quintar";
 const std::string kChecker = "usr/lib/games/quintar/quintar-verify";
@@ -76,11 +77,46 @@ class PackageTest : public ::testing::Test {
   e2e::TempDirectory root_;
 };
 
+// A value of packaging/maintainers.conf, the one place of what only the maintainers can give.
+std::string MaintainersValue(const std::string& key) {
+  for (const std::string& line : Lines(FileText(kSourceDir / "packaging/maintainers.conf"))) {
+    if (line.starts_with(key + "=")) return line.substr(key.size() + 1);
+  }
+  return "";
+}
+
+// The warnings that only a person can answer, each while it stands: no ITP bug for the first
+// upload to close until one is filed, and a Standards-Version newer than this lintian knows
+// (Debian's current policy, which the sponsor's lintian checks; bookworm's stops at 4.6.2).
+std::set<std::string> WarningsWaitingOnAPerson() {
+  std::set<std::string> waiting;
+  if (MaintainersValue("itp_bug").empty()) waiting.insert("initial-upload-closes-no-bugs");
+  std::string standards;
+  for (const std::string& line : Lines(FileText(kSourceDir / "debian/control"))) {
+    if (line.starts_with("Standards-Version: ")) standards = Trimmed(line.substr(19));
+  }
+  const std::string known = FileText("/usr/share/lintian/data/debian-policy/releases.json");
+  // Its policy releases, each as "version" : "4.6.2.0".
+  if (known.find("\"" + standards + ".") == std::string::npos) {
+    waiting.insert("newer-standards-version");
+  }
+  return waiting;
+}
+
 // The .changes names the whole upload: the .dsc with its tarballs and both packages.
 TEST_F(PackageTest, LintianFindsNoErrorAndNoWarningInTheUpload) {
   const CommandResult lintian = RunToEnd({"lintian", "--pedantic", "--display-info", kChanges});
+  const std::set<std::string> waiting = WarningsWaitingOnAPerson();
   EXPECT_EQ(lintian.exit_code, 0) << Report(lintian);
   for (const std::string& line : Lines(lintian.out)) {
+    if (line.starts_with("W: ")) {
+      // "W: quintar: tag [details]"
+      std::istringstream words(line.substr(3));
+      std::string package, tag;
+      words >> package >> tag;
+      if (tag == "source:") words >> tag;
+      if (waiting.contains(tag)) continue;
+    }
     EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
   }
 }
@@ -110,7 +146,8 @@ TEST_F(PackageTest, HoldsTheGamesFilesAndNothingElse) {
       "-rw-r--r-- root/root ./" + kManualPage,
       "-rw-r--r-- root/root ./usr/share/doc/quintar/copyright",
       "-rw-r--r-- root/root ./" + kChangelog,
-      "-rw-r--r-- root/root ./usr/share/lintian/overrides/quintar",
+      "-rw-r--r-- root/root ./usr/share/doc/quintar/README.Debian",
+      "-rw-r--r-- root/root ./usr/share/doc/quintar/README.md.gz",
   };
   std::set<std::string> expected_with_icons = expected;
   for (const int size : kIconSizes)
@@ -125,6 +162,9 @@ TEST_F(PackageTest, ControlFieldsNameTheGameAndTheLibrariesItsBinaryNeeds) {
   EXPECT_EQ(Field("Section"), "games");
   // The same address as the game's closing lines give.
   EXPECT_EQ(Field("Maintainer"), std::string("QUINTAR maintainers <") + QUINTAR_CONTACT + ">");
+  EXPECT_EQ(Field("Homepage"), MaintainersValue("homepage"));
+  // The menu's entry opens a terminal, which nothing else would bring.
+  EXPECT_EQ(Field("Recommends"), "xterm | x-terminal-emulator");
   // Read off the binary's libraries and their symbols: each with the least version it needs.
   const std::string depends = Field("Depends");
   for (const char* library : {"libc6 (>= ", "libsdl2-2.0-0 (>= ", "libstdc++6 (>= "}) {
