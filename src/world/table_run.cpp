@@ -5,10 +5,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <span>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
