@@ -113,8 +113,12 @@ TEST_P(SteppedClockTest, EveryPauseKeepsItsLength) {
       const double start = page.time;
       timeline.Wait(nominal);
       const double error = (page.time - start - nominal) / nominal;
-      EXPECT_LE(std::abs(error), 0.01) << "phase " << phase << ": a pause of " << pause.units
-                                       << " units lasted " << page.time - start << " ms";
+      // Within 1 %; but where the clock jitters, a pause that gives the browser its turn (every
+      // one of 20 ms or more, and one in every 33 ms of shorter ones) knows its ends only from a
+      // few steps of the clock: within 0.7 of a step.
+      const double allowed = std::max(0.01, GetParam().jitters ? 0.7 * page.step / nominal : 0.0);
+      EXPECT_LE(std::abs(error), allowed) << "phase " << phase << ": a pause of " << pause.units
+                                          << " units lasted " << page.time - start << " ms";
       if (pause.fall_step) fall_step_errors.push_back(error);
     }
     std::sort(fall_step_errors.begin(), fall_step_errors.end());
