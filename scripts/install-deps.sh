@@ -33,6 +33,9 @@ test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox linti
 test_packages+=(nginx-light openssl)
 # The world table's tests run a PostgreSQL server of their own.
 test_packages+=(postgresql-15)
+# The three browser engines the browser tests play the page in: chromium, Firefox, and WebKitGTK
+# (its MiniBrowser, driven by WebKitWebDriver).
+browser_packages=(chromium firefox-esr webkit2gtk-driver)
 # The browser's build: Debian's emscripten, node with npm for the page's npm packages (a
 # machine whose node came with its own npm keeps it), and Python for make serve.
 web_packages=(emscripten python3)
@@ -48,7 +51,7 @@ case "${1:-build}" in
   fuzz) wanted+=("${fuzz_packages[@]}") ;;
   test)
     wanted+=("${package_packages[@]}" "${package_check_packages[@]}" "${test_packages[@]}"
-             "${fuzz_packages[@]}" "${web_packages[@]}" chromium) ;;
+             "${fuzz_packages[@]}" "${web_packages[@]}" "${browser_packages[@]}") ;;
   *) echo "usage: $0 [build|package|package-check|web|bench|fuzz|test]" >&2; exit 2 ;;
 esac
 

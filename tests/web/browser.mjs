@@ -1,7 +1,10 @@
 // The page in a real browser for the tests: the folder served by scripts/serve-web.py (what
-// `make serve` runs) on a free port of 127.0.0.1, Debian's chromium headless through
-// puppeteer-core, and what the page shows read back: the bytes its terminal was fed and the
-// canvas's picture, the latter judged by web_expectations.
+// `make serve` runs) on a free port of 127.0.0.1, a browser from Debian driven headless, and what
+// the page shows read back: the bytes its terminal was fed and the canvas's picture, the latter
+// judged by web_expectations. QUINTAR_WEB_ENGINE chooses the browser: chromium (the default) and
+// firefox through puppeteer-core, webkit (WebKitGTK's MiniBrowser) through WebDriver
+// (webkit.mjs). A browser that cannot start fails the test at once with its own words, and every
+// server and browser a test started is stopped however it ends.
 import assert from 'node:assert/strict';
 import {execFileSync, spawn} from 'node:child_process';
 import {mkdtempSync, rmSync} from 'node:fs';
@@ -11,9 +14,40 @@ import {fileURLToPath} from 'node:url';
 import {after, before} from 'node:test';
 import puppeteer from 'puppeteer-core';
 
+import {launchWebKit, withTestScripts} from './webkit.mjs';
+
 const kRoot = fileURLToPath(new URL('../..', import.meta.url));
 const kExpectations = process.env.QUINTAR_WEB_EXPECTATIONS ??
     join(kRoot, 'build/asan/tests/web/web_expectations');
+
+export const kEngine = process.env.QUINTAR_WEB_ENGINE ?? 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(kEngine)) {
+  throw new Error(`QUINTAR_WEB_ENGINE=${kEngine}: chromium, firefox or webkit`);
+}
+// For a test's options: run it in chromium alone (what it checks is chromium's own, or it needs
+// what only chromium's protocol offers); every engine runs the rest of its file.
+export const kChromiumOnly = {skip: kEngine !== 'chromium' && 'in chromium only'};
+// A test that needs what WebKitGTK's MiniBrowser does not do (a page behind another, which it
+// shows in a window of its own).
+export const kNotInWebKit = {skip: kEngine === 'webkit' && 'not in WebKit'};
+// The tests' own files that the page fetches in WebKit (webkit.mjs), none of the page's.
+export {kScriptsPath as kTestsOwnPath} from './webkit.mjs';
+
+// Whatever the tests started that still runs when the process ends goes with it.
+const running = new Set();
+process.on('exit', () => {
+  for (const child of running) child.kill('SIGKILL');
+});
+export function started(child) {
+  running.add(child);
+  child.on('exit', () => running.delete(child));
+  return child;
+}
+// Once a child has started: it no longer keeps the tests' process alive, and ends with it.
+export function letGo(child) {
+  child.unref();
+  for (const stream of [child.stdout, child.stderr]) stream?.unref?.();
+}
 
 export function expectations(args, input = Buffer.alloc(0)) {
   return execFileSync(kExpectations, args, {input, maxBuffer: 1 << 24});
@@ -41,10 +75,13 @@ function chromium() {
 }
 
 // The server, as `make serve` starts it, and the address it prints; `site` serves another folder.
+// In WebKit, whose WebDriver runs nothing before a page's own scripts, the page is served through
+// a gate that puts the tests' scripts into it (webkit.mjs).
 export async function startServer({port = 0, site} = {}) {
   const env = site === undefined ? process.env : {...process.env, QUINTAR_WEB_SITE: site};
-  const server = spawn('python3', [join(kRoot, 'scripts/serve-web.py'), String(port)],
-                       {stdio: ['ignore', 'pipe', 'inherit'], env});
+  const server = started(spawn('python3', [join(kRoot, 'scripts/serve-web.py'), String(port)],
+                               {stdio: ['ignore', 'pipe', 'inherit'], env}));
+  const exited = new Promise((resolve) => server.on('exit', resolve));
   const address = await new Promise((resolve, reject) => {
     let printed = '';
     server.stdout.on('data', (chunk) => {
@@ -54,14 +91,19 @@ export async function startServer({port = 0, site} = {}) {
     });
     server.on('exit', (code) => reject(new Error(`the server ended with ${code}`)));
   });
-  const exited = new Promise((resolve) => server.on('exit', resolve));
+  letGo(server);
   // Stopped when the promise settles: the port answers no more.
-  return {address, stop: () => { server.kill(); return exited; }};
+  const stop = () => {
+    // Waited for: the tests' process stays until it has ended.
+    server.ref();
+    server.kill();
+    return exited;
+  };
+  if (kEngine !== 'webkit') return {address, stop};
+  return withTestScripts({address, stop});
 }
 
-// `switches`: chromium's command-line switches beyond the tests' own.
-export async function launchBrowser({switches = []} = {}) {
-  const profile = mkdtempSync(join(tmpdir(), 'quintar-chromium-'));
+function chromiumOptions(profile, switches) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 // A page in the background must keep its timers: the tests watch pauses.
@@ -69,7 +111,43 @@ export async function launchBrowser({switches = []} = {}) {
                 '--autoplay-policy=no-user-gesture-required', `--user-data-dir=${profile}`,
                 ...switches];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: chromium(), headless: true, args});
+  return {executablePath: chromium(), headless: true, args};
+}
+
+function firefoxOptions(profile) {
+  return {
+    browser: 'firefox', executablePath: process.env.QUINTAR_FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: true, userDataDir: profile,
+    extraPrefsFirefox: {
+      // As chromium's switches: sound without a click, timers of a page behind another kept.
+      'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false,
+      'dom.min_background_timeout_value': 4, 'dom.timeout.enable_budget_timer_throttling': false,
+    },
+  };
+}
+
+// A browser that does not start says why within this long.
+const kLaunchMilliseconds = 30000;
+
+// `switches`: chromium's command-line switches beyond the tests' own (chromium only).
+export async function launchBrowser({switches = []} = {}) {
+  if (kEngine === 'webkit') return launchWebKit();
+  const profile = mkdtempSync(join(tmpdir(), `quintar-${kEngine}-`));
+  const options = kEngine === 'firefox' ? firefoxOptions(profile)
+                                        : chromiumOptions(profile, switches);
+  let browser;
+  // The tests' process waits for the launch's answer, however the browser ends.
+  const waiting = setTimeout(() => {}, kLaunchMilliseconds);
+  try {
+    browser = await puppeteer.launch({...options, timeout: kLaunchMilliseconds});
+  } catch (error) {
+    rmSync(profile, {recursive: true, force: true});
+    throw new Error(`${kEngine} did not start: ${error.message}`);
+  } finally {
+    clearTimeout(waiting);
+  }
+  const child = browser.process();
+  if (child) started(child);
   return {
     browser,
     async close() {

@@ -6,7 +6,9 @@ import {join} from 'node:path';
 import {test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
-import {expectations, kLevelPrompt, servedBrowser, sleep, waitFor} from './browser.mjs';
+import {
+  expectations, kChromiumOnly, kLevelPrompt, servedBrowser, sleep, waitFor,
+} from './browser.mjs';
 
 const kGreeting = expectations(['greeting']).toString();
 
@@ -145,7 +147,8 @@ test('with no Web Audio at all the game plays silent and the run ends as usual',
   await game.close();
 });
 
-test('opened from a file on disk the page says to serve its folder', async () => {
+// A page of its own, on a file:// address: chromium's.
+test('opened from a file on disk the page says to serve its folder', kChromiumOnly, async () => {
   const site = process.env.QUINTAR_WEB_SITE ?? fileURLToPath(new URL('../../build/web', import.meta.url));
   const page = await served.chromium.browser.newPage();
   const errors = [];

@@ -7,7 +7,9 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {expectations, kLevelPrompt, servedBrowser, waitFor} from './browser.mjs';
+import {
+  expectations, kChromiumOnly, kLevelPrompt, kNotInWebKit, servedBrowser, waitFor,
+} from './browser.mjs';
 
 const served = servedBrowser();
 const kRetryPrompt = expectations(['retry-prompt']).toString();
@@ -111,7 +113,8 @@ for (const [how, end] of [
     await crashed;
   }],
 ]) {
-  test(`a name entered survives ${how}`, async () => {
+  // A tab crashed on purpose: chromium's protocol alone does it.
+  test(`a name entered survives ${how}`, how === 'the tab crashing' ? kChromiumOnly : {}, async () => {
     const low = expectations(['low-table']);
     const game = await served.open({stored: low});
     await enterAfterAGame(game, 'Ada');
@@ -228,7 +231,7 @@ test('a name is saved where the browser\'s database never answers', async () => 
   await game.close();
 });
 
-test('a name the storage refused is saved when the page is hidden', async () => {
+test('a name the storage refused is saved when the page is hidden', kNotInWebKit, async () => {
   const {game, low} = await refusedAfterAGame();
   assert.deepEqual([...await game.storedFile()], [...low], 'refused: nothing saved');
   assert.equal((await game.status()).text, kNotKept);
