@@ -114,9 +114,9 @@ TEST_P(SteppedClockTest, EveryPauseKeepsItsLength) {
       timeline.Wait(nominal);
       const double error = (page.time - start - nominal) / nominal;
       // Within 1 %; but where the clock jitters, a pause that gives the browser its turn (every
-      // one of 20 ms or more, and one in every 33 ms of shorter ones) knows its ends only from a
-      // few steps of the clock: within 0.7 of a step.
-      const double allowed = std::max(0.01, GetParam().jitters ? 0.7 * page.step / nominal : 0.0);
+      // one of 20 ms or more, and one in every 33 ms of shorter ones) knows each of its ends
+      // only from a step of the clock: within a step.
+      const double allowed = std::max(0.01, GetParam().jitters ? page.step / nominal : 0.0);
       EXPECT_LE(std::abs(error), allowed) << "phase " << phase << ": a pause of " << pause.units
                                           << " units lasted " << page.time - start << " ms";
       if (pause.fall_step) fall_step_errors.push_back(error);

@@ -128,8 +128,9 @@ function watchRegistering() {
   };
 }
 
-// In Firefox and WebKit the browser itself goes away at the reload with the server stopped: a
-// fault still to be found, and until then a test of chromium's.
+// Firefox's responses (through WebDriver BiDi) and WebKit's resource entries (which list the
+// worker's own script) say other things than chromium's: checked in chromium; the other engines
+// play offline in the test after it.
 test('once opened, a whole game plays from the kept files with the server stopped', kChromiumOnly,
      () => withServedBrowser({}, async (browser, {server}) => {
   const game = await openGame(browser, server.address, {stored: null, beforeLoad: watchRegistering});
@@ -146,9 +147,9 @@ test('once opened, a whole game plays from the kept files with the server stoppe
   assert.ok(moments.registered >= moments.loaded && moments.registered >= moments.module,
             JSON.stringify(moments));
   // Whatever the page fetched when opened is among them.
-  const fetched = await game.page.evaluate(() => performance.getEntriesByType('resource')
+  const fetched = (await game.page.evaluate(() => performance.getEntriesByType('resource')
       .map((entry) => new URL(entry.name)).filter((url) => url.origin === location.origin)
-      .map((url) => url.pathname)).filter((path) => path !== kTestsOwnPath);
+      .map((url) => url.pathname))).filter((path) => path !== kTestsOwnPath);
   for (const path of fetched) assert.ok(files.includes(path), `${path} is not kept`);
 
   await server.stop();

@@ -8,8 +8,8 @@
 // - it sleeps until shortly before its deadline, watches for the next step again, and spins what
 //   is left to the deadline.
 // On a clock that jitters one step tells the time only to within a step: there every pause shorter
-// than 150 of its steps and 20 ms is spun whole, and a longer one, which gives the browser its
-// turn, is begun and ended from three steps of the clock; so is every pause too short to sleep in.
+// than 150 of its steps and 20 ms is spun whole (a longer one gives the browser its turn, and is
+// off by up to a step), and so is every pause too short to sleep in.
 //
 // The page's services are given by `Machine`: `Now()` (milliseconds), `SleepUntil(moment)`
 // (yields to the browser; may end early or late), `Spin(passes, inner)` (the busy loop), and
@@ -37,10 +37,9 @@ inline constexpr double kLongestWatchMilliseconds = 20.0;
 // a clock that does not, each lasts one step, give or take a pass.
 inline constexpr int kStepsWatchedForJitter = 8;
 inline constexpr double kStepsSpunWholeWhenJittering = 150;
-// But a pause that spins holds the page up: one longer than this sleeps, the browser has its
-// turn, and its two ends are told from three steps each.
+// But a pause that spins holds the page up: one longer than this sleeps and the browser has its
+// turn.
 inline constexpr double kLongestPauseSpunWholeMilliseconds = 20;
-inline constexpr int kStepsAnchoredWhenJittering = 3;
 // Pauses spun one after another hold the page up: the browser has a turn at least this often
 // (two frames), in the pause that would go past it.
 inline constexpr double kLongestWithoutATurnMilliseconds = 33;
@@ -70,7 +69,7 @@ class Timeline {
       spun_since_turn_ += length;
       return;
     }
-    const Watched start = Anchor();
+    const Watched start = NextStep();
     const double deadline = start.moment - start.spun - spun + length;
     // At least one turn for the browser, however short the pause.
     do {
@@ -78,7 +77,7 @@ class Timeline {
       machine_.ThrowIfQuit();
     } while (deadline - machine_.Now() > SpunStretch() + kShortestSleepMilliseconds);
     spun_since_turn_ = 0;
-    const double now = Anchor(deadline).moment;
+    const double now = NextStep().moment;
     if (deadline > now) SpinFor(deadline - now);
   }
 
@@ -88,7 +87,7 @@ class Timeline {
     double spun;    // milliseconds spun meanwhile
   };
 
-  double SpunStretch() const { return kSpunMilliseconds + 2 * steps_anchored_ * step_; }
+  double SpunStretch() const { return kSpunMilliseconds + 2 * step_; }
 
   double PassMilliseconds() const { return iteration_ * kWatchIterations; }
 
@@ -111,26 +110,6 @@ class Timeline {
     }
   }
 
-  // Now, from the clock's next steps: each one tells where the time stood when the watch began to
-  // within a step, and together, with the passes counted between them, to within a share of it.
-  // No further step is watched once one more might come after `deadline`.
-  Watched Anchor(double deadline = std::numeric_limits<double>::infinity()) {
-    double earliest = -std::numeric_limits<double>::infinity();
-    double latest = std::numeric_limits<double>::infinity();
-    double spun = 0;
-    for (int i = 0; i < steps_anchored_; ++i) {
-      const Watched watched = NextStep();
-      spun += watched.spun;
-      // The step came within the step before its reading, `spun` after the watch began.
-      const double read = watched.moment + step_ / 2;
-      earliest = std::max(earliest, read - step_ - spun);
-      latest = std::min(latest, read - spun);
-      if (watched.moment + 2 * step_ >= deadline) break;
-    }
-    const double began = earliest <= latest ? (earliest + latest) / 2 : latest - step_ / 2;
-    return {began + spun, spun};
-  }
-
   // Watches the clock's next steps (some milliseconds, once); returns the time spun.
   double LearnTheClock() {
     clock_known_ = true;
@@ -146,7 +125,6 @@ class Timeline {
     if (jitters) {
       spun_whole_below_ =
           std::min(kStepsSpunWholeWhenJittering * step_, kLongestPauseSpunWholeMilliseconds);
-      steps_anchored_ = kStepsAnchoredWhenJittering;
     }
     return spun;
   }
@@ -172,7 +150,6 @@ class Timeline {
   double step_ = 0;
   bool clock_known_ = false;
   double spun_whole_below_ = 0;
-  int steps_anchored_ = 1;
   double spun_since_turn_ = 0;
 };
 
