@@ -1,9 +1,11 @@
 // What only the maintainers can give lives in packaging/maintainers.conf and is written from
 // there into the source package (packaging/fill-in.sh): every file must say what it says. The
-// changelog's first entry is dated by the commit that made it.
+// changelog's first entry is dated by the commit that made it, and the upstream tarball holds a
+// commit's files, never the working tree's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "command.h"
@@ -39,6 +41,31 @@ TEST(MaintainerDetailsTest, TheChangelogsFirstEntryIsDatedByTheCommitThatMadeIt)
   const std::string commit_date = Lines(made.out).front();
   EXPECT_EQ(Seconds(Trimmed(dated.out)), Seconds(commit_date))
       << "the entry says " << Trimmed(dated.out) << ", its commit " << commit_date;
+}
+
+// git archive names the commit in the tarball's header; the tarball holds its files, debian/ left
+// out, and nothing that was only in the working tree.
+TEST(MaintainerDetailsTest, TheUpstreamTarballHoldsACommitsFilesAndNothingElse) {
+  const std::string tarball = QUINTAR_UPSTREAM_TARBALL;
+  const CommandResult named =
+      RunToEnd({"sh", "-c", "gzip -dc \"$0\" | git get-tar-commit-id", tarball});
+  ASSERT_EQ(named.exit_code, 0) << "no commit named in " << tarball << named.err;
+  const std::string commit = Trimmed(named.out);
+  const CommandResult tracked =
+      RunToEnd({"git", "-C", kSourceDir.string(), "ls-tree", "-r", "--name-only", commit});
+  if (tracked.exit_code != 0) GTEST_SKIP() << "commit " << commit << " is not in this clone";
+  std::set<std::string> expected;
+  for (const std::string& file : Lines(tracked.out)) {
+    if (!file.empty() && !file.starts_with("debian/")) expected.insert(file);
+  }
+  const CommandResult listed = RunToEnd({"tar", "--list", "--file", tarball});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  std::set<std::string> held;
+  for (const std::string& entry : Lines(listed.out)) {
+    const std::string file = entry.substr(entry.find('/') + 1);  // below quintar-1.0/
+    if (!file.empty() && !file.ends_with("/")) held.insert(file);
+  }
+  EXPECT_EQ(held, expected);
 }
 
 }  // namespace
