@@ -50,6 +50,7 @@ struct ExitCase {
   const char* name;
   Way way;
   Phase phase;
+  bool window_manager = false;  // openbox on the display, else a bare X session
 };
 
 void Quit(Session& session, Way way) {
@@ -113,7 +114,9 @@ class ExitTest : public ::testing::TestWithParam<ExitCase> {};
 
 TEST_P(ExitTest, QuitEndsTheRunCleanlyAndKeepsEveryGame) {
   const ExitCase& exit = GetParam();
-  Session session(WithFile(Encode(LowTable())));
+  SessionOptions options = WithFile(Encode(LowTable()));
+  options.window_manager = exit.window_manager;
+  Session session(options);
   if (exit.phase == Phase::kSaveRetry) ::chmod(session.HighScorePath().c_str(), 0444);
   Table expected = LowTable();
   int expected_code = 0;
@@ -239,6 +242,12 @@ std::vector<ExitCase> AllExits() {
       }
       names.push_back(std::string(way_name) + phase_name);
       cases.push_back({nullptr, way, phase});
+      // What a window manager does with the window may change what its loss leaves: each way
+      // through X again under openbox, while the game plays.
+      if (through_x && phase == Phase::kPlay) {
+        names.push_back(std::string(way_name) + phase_name + "UnderAWindowManager");
+        cases.push_back({nullptr, way, phase, true});
+      }
     }
   }
   for (std::size_t i = 0; i < cases.size(); ++i) cases[i].name = names[i].c_str();
