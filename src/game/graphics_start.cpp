@@ -7,18 +7,30 @@
 #include "platform/process.h"
 #include "platform/screen.h"
 
+namespace {
+
+// The driver's name and what the graphics calls say went wrong, on a line of its own; exit 1.
+[[noreturn]] void StopWith(std::string_view driver_name, int result) {
+  std::string line(driver_name);
+  line += ": ";
+  line += graphics::ErrorMessage(result);
+  console::FreshLine();
+  console::Write(line);
+  console::EndLine();
+  process::Exit(1);
+}
+
+}  // namespace
+
+// A screen that cannot be opened says why in the terminal: the player would otherwise see the
+// game end at the level prompt without a word.
 void OpenGraphics() {
   graphics::Open();
-  if (graphics::Result() != 0) process::Exit(1);
+  if (const int result = graphics::Result(); result != 0) StopWith("EGA/VGA", result);
   screen::SetLineWidth(3);
   screen::SetTextScale(2);
 }
 
 void GraphicsFailure(std::string_view driver_name) {
-  std::string line(driver_name);
-  line += ": ";
-  line += graphics::ErrorMessage(graphics::Result());
-  console::Write(line);
-  console::EndLine();
-  process::Exit(1);
+  StopWith(driver_name, graphics::Result());
 }

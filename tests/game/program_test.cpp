@@ -160,11 +160,12 @@ TEST_F(ProgramTest, ADriverThatCannotBeRegisteredEndsTheRunBeforeAnyOtherOutput)
   EXPECT_FALSE(TableSaved());
 }
 
-TEST_F(ProgramTest, AGraphicsScreenThatCannotOpenEndsTheRunSilently) {
+TEST_F(ProgramTest, AGraphicsScreenThatCannotOpenEndsTheRunSayingWhy) {
   headless::FailOpen(-3);
   ScriptedPlayer player("5");
   EXPECT_EQ(process::RunToExitCode(RunQuintar), 1);
-  EXPECT_EQ(headless::ConsoleText(), kGreeting + kLoading + kLevelPrompt);
+  EXPECT_EQ(headless::ConsoleText(),
+            kGreeting + kLoading + kLevelPrompt + "\nEGA/VGA: Graphics error -3\n");
   EXPECT_FALSE(headless::GraphicsOpen());
   EXPECT_FALSE(TableSaved());
 }
