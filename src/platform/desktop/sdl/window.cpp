@@ -81,7 +81,10 @@ void Window::Close() {
   }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (window_ != nullptr) {
+    AnswerForLostX11Window();
+    SDL_DestroyWindow(window_);
+  }
   StopWatchingX11Window();
   texture_ = nullptr;
   renderer_ = nullptr;

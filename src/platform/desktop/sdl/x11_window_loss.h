@@ -15,6 +15,10 @@ void QuitWhenX11WindowIsDestroyed();
 // Main thread: the window whose loss is a quit, once it has its renderer (which may have made
 // SDL replace it).
 void WatchX11Window(SDL_Window* window);
+// Main thread, just before SDL destroys the window: where another client destroyed it, SDL's
+// hiding of it would wait for ever for the server to say it is unmapped (under a window manager
+// SDL may read it as still mapped): that answer is put in its queue.
+void AnswerForLostX11Window();
 // Main thread, once the window is destroyed: the answers to every request made on it are heard
 // first, while a failure among them is still taken as its loss; after SDL's end Xlib's own
 // answer would be back.
