@@ -214,6 +214,13 @@ GameProcess::GameProcess(const LaunchOptions& options) {
   if (!options.environment.contains("TERM")) environment.push_back("TERM=xterm");
   environment.push_back("LANG=C.UTF-8");
   environment.push_back("HOME=" + options.working_directory);
+  // A test has no session bus, and without its address libdbus starts one from SDL's start-up:
+  // it forks, and a child forked while another thread holds the sanitizer's allocator hangs
+  // before its exec, with the game waiting on it. A bus that is not there is simply not found.
+  if (!options.environment.contains("DBUS_SESSION_BUS_ADDRESS")) {
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + options.working_directory +
+                          "/no-session-bus");
+  }
   for (const auto& [name, value] : options.environment) {
     if (name != "ASAN_OPTIONS") environment.push_back(name + "=" + value);
   }
