@@ -26,9 +26,10 @@ bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool wrk postgresql-15)
 fuzz_packages=(clang libclang-rt-dev)
 # The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
 # and the metadata, and man check the package; tmux is the light terminal the console is read
-# back from, and locales has the sources of the Latin-1 locale the charset tests make.
-test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox lintian blhc devscripts
-               desktop-file-utils appstream man-db tmux locales)
+# back from, locales has the sources of the Latin-1 locale the charset tests make, and weston is
+# the Wayland desktop without Xwayland that the game plays on in a window of the X server.
+test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox weston lintian blhc
+               devscripts desktop-file-utils appstream man-db tmux locales)
 # nginx (with openssl for a certificate) parses the world table's proxy configuration.
 test_packages+=(nginx-light openssl)
 # The world table's tests run a PostgreSQL server of their own.

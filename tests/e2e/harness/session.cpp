@@ -56,6 +56,13 @@ Session::Session(const SessionOptions& options) {
     window_manager_home_ = std::make_unique<TempDirectory>();
     display_->StartWindowManager(window_manager_home_->Path().string());
   }
+  if (options.wayland) {
+    if (!XDisplay::WaylandCompositorAvailable()) {
+      throw std::runtime_error("weston is needed: scripts/install-deps.sh test");
+    }
+    wayland_runtime_ = std::make_unique<TempDirectory>();
+    display_->StartWaylandCompositor(wayland_runtime_->Path().string(), WaylandSocket());
+  }
   if (options.high_scores) WriteFileBytes(HighScorePath(), *options.high_scores);
   Launch(options);
 }
@@ -67,7 +74,13 @@ void Session::Launch(const SessionOptions& options) {
   launch.arguments = options.arguments;
   launch.working_directory = directory_.string();
   launch.environment = options.environment;
-  launch.environment["DISPLAY"] = display_->Name();
+  if (wayland_runtime_) {
+    launch.environment["XDG_RUNTIME_DIR"] = wayland_runtime_->Path().string();
+    launch.environment["WAYLAND_DISPLAY"] = WaylandSocket();
+    launch.environment["SDL_VIDEODRIVER"] = "wayland";
+  } else {
+    launch.environment["DISPLAY"] = display_->Name();
+  }
   if (options.audio == Audio::kDiskFile) {
     const std::filesystem::path device = directory_ / "speaker.pipe";
     if (!speaker_) speaker_ = std::make_unique<SpeakerRecorder>(device, directory_ / "speaker.raw");
@@ -88,6 +101,11 @@ void Session::Launch(const SessionOptions& options) {
     launch.environment["ASAN_OPTIONS"] = options.sanitizer_options;
   }
   game_ = std::make_unique<GameProcess>(launch);
+}
+
+std::string Session::WaylandSocket() const {
+  // Named after the display, so that no two tests' compositors share a name.
+  return "quintar-e2e-wayland" + display_->Name().substr(1);
 }
 
 std::string Session::AudioPath() const {

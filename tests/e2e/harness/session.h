@@ -40,7 +40,10 @@ struct SessionOptions {
   std::string sanitizer_options;  // added to ASAN_OPTIONS
   int screen_width = 1400;        // the window opens at scale 2 on this desktop
   int screen_height = 1100;
-  bool window_manager = false;       // openbox on the display, else a bare X session
+  bool window_manager = false;  // openbox on the display, else a bare X session
+  // A Wayland desktop without Xwayland (weston nested on the display), and the game on it alone:
+  // SDL's Wayland driver, no DISPLAY.
+  bool wayland = false;
   std::optional<std::string> input;  // see LaunchOptions
   bool output_to_pipe = false;
   bool pipe_reader_gone_at_start = false;
@@ -162,10 +165,13 @@ class Session {
   std::unique_ptr<TempDirectory> own_directory_;
   std::filesystem::path directory_;
   std::unique_ptr<TempDirectory> window_manager_home_;
+  std::unique_ptr<TempDirectory> wayland_runtime_;
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<SpeakerRecorder> speaker_;
   std::unique_ptr<GameProcess> game_;
   unsigned long window_ = 0;
+
+  std::string WaylandSocket() const;
 };
 
 Field FieldOf(const Frame& frame);

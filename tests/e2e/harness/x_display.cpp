@@ -7,11 +7,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -132,6 +134,10 @@ bool XDisplay::WindowManagerAvailable() {
   return ExecutableOnPath("openbox");
 }
 
+bool XDisplay::WaylandCompositorAvailable() {
+  return ExecutableOnPath("weston");
+}
+
 XDisplay::XDisplay(int width, int height) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("no pipe");
@@ -167,6 +173,7 @@ XDisplay::XDisplay(int width, int height) {
 }
 
 XDisplay::~XDisplay() {
+  End(compositor_);
   End(window_manager_);
   if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
   End(server_);
@@ -182,6 +189,40 @@ void XDisplay::StartWindowManager(const std::string& home) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+void XDisplay::StartWaylandCompositor(const std::string& runtime_directory,
+                                      const std::string& socket) {
+  // Watched before the start, so that the socket's creation cannot be missed.
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || ::inotify_add_watch(watch, runtime_directory.c_str(), IN_CREATE) < 0) {
+    if (watch >= 0) ::close(watch);
+    throw std::runtime_error("cannot watch " + runtime_directory);
+  }
+  compositor_ = Spawn(
+      {"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--socket=" + socket},
+      {"DISPLAY=" + name_, "XDG_RUNTIME_DIR=" + runtime_directory, "HOME=" + runtime_directory},
+      true);
+  if (compositor_ < 0) {
+    ::close(watch);
+    throw std::runtime_error("weston did not start");
+  }
+  const std::filesystem::path path = std::filesystem::path(runtime_directory) / socket;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  bool created = std::filesystem::exists(path);
+  while (!created && std::chrono::steady_clock::now() < deadline) {
+    pollfd wait{watch, POLLIN, 0};
+    if (::poll(&wait, 1, 100) <= 0) continue;
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t got = ::read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && socket == event->name) created = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  if (!created) throw std::runtime_error("weston made no socket " + path.string());
 }
 
 std::optional<unsigned long> XDisplay::WaitForWindow(std::chrono::milliseconds timeout) {

@@ -44,10 +44,17 @@ class XDisplay {
 
   static bool Available();
   static bool WindowManagerAvailable();
+  static bool WaylandCompositorAvailable();
 
   // Starts openbox on the display, its settings and files in `home`, and waits until it manages
   // windows. It ends with the display.
   void StartWindowManager(const std::string& home);
+
+  // Starts weston nested on the display, drawing on the processor as a machine without a GPU
+  // does, with no X server of its own for X programs (no Xwayland): a Wayland desktop in a window.
+  // It listens on `socket` in `runtime_directory` (XDG_RUNTIME_DIR, private to the test) and ends
+  // with the display; returns once its socket is there.
+  void StartWaylandCompositor(const std::string& runtime_directory, const std::string& socket);
 
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
@@ -81,6 +88,7 @@ class XDisplay {
  private:
   pid_t server_ = -1;
   pid_t window_manager_ = -1;
+  pid_t compositor_ = -1;
   std::string name_;
   void* display_ = nullptr;  // Display*
 };
