@@ -59,14 +59,8 @@ TEST(CharsetTest, ALatin1TerminalGetsLatin1AndItsTypedLettersAreRead) {
   SessionOptions options = WithFile(Encode(NamesBeyondAscii()));
   options.environment = locale.Environment();
   Session session(options);
-  session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(
-      session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
   // "ä" as a Latin-1 terminal sends it: one byte, 0xE4; code page 437 has it as 0x84.
-  session.Type("\xE4sa\r");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.PlayGameEndedAtOnce("\xE4sa\r");
   const auto end = session.LeaveAndExit();
   ASSERT_TRUE(end.has_value());
   EXPECT_EQ(end->code, 0);
@@ -84,13 +78,7 @@ TEST(CharsetTest, AnAsciiTerminalGetsOnlyAscii) {
   SessionOptions options = WithFile(Encode(NamesBeyondAscii()));
   options.environment = {{"LC_ALL", "C"}};
   Session session(options);
-  session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(
-      session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
-  session.Type("\r");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.PlayGameEndedAtOnce("\r");
   const auto end = session.LeaveAndExit();
   ASSERT_TRUE(end.has_value());
   const std::string& bytes = session.Game().RawOutput();

@@ -14,13 +14,7 @@ namespace {
 // Level 9, ESC at once and Enter for the name: ten full stops with 82 points at rank 1 of the
 // low table. Ends at "ANOTHER (Y/N)".
 void PlayGameWithEntry(Session& session) {
-  session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(
-      session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
-  session.Type("\r");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.PlayGameEndedAtOnce("\r");
 }
 
 // The program may not make a file longer than 100 bytes: neither the new file nor the old one

@@ -212,6 +212,15 @@ bool Session::WaitForPrompt(const std::string& prompt, Milliseconds timeout) {
       .has_value();
 }
 
+void Session::PlayGameEndedAtOnce(const std::string& typed) {
+  StartAtLevel('9');
+  ASSERT_TRUE(WaitForFallingPiece());
+  Type("\x1b");
+  ASSERT_TRUE(WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
+  Type(typed);
+  ASSERT_TRUE(WaitForPrompt("ANOTHER (Y/N)"));
+}
+
 void Session::Press(const std::vector<std::string>& keys) {
   EXPECT_TRUE(display_->Keys(window_, keys)) << "xdotool failed";
 }

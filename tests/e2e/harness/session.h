@@ -145,6 +145,9 @@ class Session {
   bool WaitForFallingPiece(int cells = 5, Milliseconds timeout = 20s);
   // A prompt of the graphics screen, drawn in yellow at the top left.
   bool WaitForPrompt(const std::string& prompt, Milliseconds timeout = 15s);
+  // A game at level 9 ended by ESC at its first piece, its score entered as `typed` (the bytes
+  // the terminal sends, Enter included): it ends at "ANOTHER (Y/N)".
+  void PlayGameEndedAtOnce(const std::string& typed);
 
   // Typed into the terminal.
   void Type(const std::string& keys) { game_->Type(keys); }

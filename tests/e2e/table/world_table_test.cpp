@@ -26,13 +26,7 @@ SessionOptions PlayingFor(const std::string& table) {
 
 // One game at level 9, ended with ESC at its first piece, its score entered as "Ann".
 void PlayOneNamedGame(Session& session) {
-  session.StartAtLevel('9');
-  ASSERT_TRUE(session.WaitForFallingPiece());
-  session.Type("\x1b");
-  ASSERT_TRUE(
-      session.WaitForFrame([](const Frame& f) { return ShowsText(f, 230, 70, "Your name?", 2); }));
-  session.Type("Ann\r");
-  ASSERT_TRUE(session.WaitForPrompt("ANOTHER (Y/N)"));
+  session.PlayGameEndedAtOnce("Ann\r");
 }
 
 // The text after the first `lead` in `text`, up to the next `end`; empty when there is none.
