@@ -16,7 +16,7 @@ constexpr std::size_t kRequestsPerConnection = 100000;
 constexpr std::size_t kMostHeaders = 100;
 constexpr std::size_t kMostHeaderBytes = 16 * 1024;
 
-Request RequestOf(const httplib::Request& from, std::string body) {
+Request RequestOf(const httplib::Request& from, std::string body, const TrustedProxies& proxies) {
   Request request;
   request.method = from.method;
   request.path = from.path;
@@ -28,8 +28,19 @@ Request RequestOf(const httplib::Request& from, std::string body) {
     for (const auto& [name, value] : params) request.query.emplace(name, value);
   }
   request.body = std::move(body);
-  request.client = from.remote_addr;
+  std::vector<std::string> forwarded_for;
+  const std::size_t hops = from.get_header_value_count("X-Forwarded-For");
+  for (std::size_t hop = 0; hop < hops; ++hop) {
+    forwarded_for.push_back(from.get_header_value("X-Forwarded-For", hop));
+  }
+  request.client = proxies.ClientOf(from.remote_addr, forwarded_for);
   return request;
+}
+
+void Answer(const Response& response, httplib::Response& to) {
+  to.status = response.status;
+  for (const auto& [name, value] : response.headers) to.set_header(name, value);
+  if (!response.content_type.empty()) to.set_content(response.body, response.content_type.c_str());
 }
 
 }  // namespace
@@ -55,14 +66,14 @@ Front::Front(Service& service, const FrontOptions& options) : options_(options) 
   const auto answer = [&service, this](const httplib::Request& from, httplib::Response& to,
                                        std::string body) {
     options_.answering(from.remote_addr, from.remote_port);
-    const Response response = service.Handle(RequestOf(from, std::move(body)));
+    Request request = RequestOf(from, std::move(body), options_.proxies);
+    const std::string client = request.client;
+    const Response response = service.Handle(std::move(request));
     options_.answered(from.remote_addr, from.remote_port);
-    to.status = response.status;
-    for (const auto& [name, value] : response.headers) to.set_header(name, value);
-    to.set_content(response.body, response.content_type.c_str());
+    Answer(response, to);
     if (response.status >= 500 || from.method == "POST") {
-      std::fprintf(stderr, "quintar-table: %s %s %s -> %d\n", from.remote_addr.c_str(),
-                   from.method.c_str(), from.path.c_str(), response.status);
+      std::fprintf(stderr, "quintar-table: %s %s %s -> %d\n", client.c_str(), from.method.c_str(),
+                   from.path.c_str(), response.status);
     }
   };
   // The library bounds each header line alone: the whole of them is bounded here.
@@ -106,7 +117,21 @@ Front::Front(Service& service, const FrontOptions& options) : options_(options) 
   server_.Put(any, handle_body);
   server_.Delete(any, handle);
   server_.Patch(any, handle_body);
-  server_.Options(any, handle);
+  // A browser asks before a page of another origin may send what a form could not.
+  server_.Options(any, [this, handle](const httplib::Request& from, httplib::Response& to) {
+    const auto preflight =
+        options_.origins.Preflight(from.path, from.get_header_value("Origin"),
+                                   from.get_header_value("Access-Control-Request-Method"));
+    if (!preflight) return handle(from, to);
+    Answer(*preflight, to);
+  });
+  // Every answer, the library's own refusals too, says which other pages may read it.
+  server_.set_post_routing_handler([this](const httplib::Request& from, httplib::Response& to) {
+    for (const auto& [name, value] :
+         options_.origins.Headers(from.path, from.get_header_value("Origin"))) {
+      to.set_header(name, value);
+    }
+  });
   server_.set_exception_handler(
       [](const httplib::Request&, httplib::Response& to, std::exception_ptr error) {
         std::string what = "unknown";

@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "table/cross_origin.h"
 #include "table/service.h"
+#include "table/trusted_proxies.h"
 
 namespace table {
 
@@ -20,6 +22,8 @@ struct FrontOptions {
   std::string page_dir;             // served under /play/ when set
   std::size_t most_threads = 2048;  // connections served at once, idle ones among them
   std::size_t most_body = 64 * 1024;
+  CrossOrigin origins;     // the pages of other origins answered
+  TrustedProxies proxies;  // whose X-Forwarded-For names the client
   // Told of each request between its arrival whole and its answer, by the client's address and
   // port: the connections' deadlines.
   std::function<void(const std::string&, int)> answering = [](const std::string&, int) {};

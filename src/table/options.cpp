@@ -21,7 +21,7 @@ const char* const kUsage =
     "Usage: quintar-table [--listen HOST:PORT] [--database sqlite:FILE | postgresql://...]\n"
     "                     [--page DIR] [--page-url URL] [--checks N] [--check-queue N]\n"
     "                     [--check-seconds S] [--rate N] [--request-seconds S]\n"
-    "                     [--checker PATH]\n"
+    "                     [--checker PATH] [--allow-origin ORIGIN]... [--trusted-proxy ADDR]...\n"
     "The world table of QUINTAR: every score is played again from its record before it counts.\n"
     "  --listen HOST:PORT  where to answer (127.0.0.1:8080; port 0 takes a free one)\n"
     "  --database DB       sqlite:FILE (sqlite:quintar-table.sqlite) or a PostgreSQL URI\n"
@@ -32,10 +32,15 @@ const char* const kUsage =
     "  --check-seconds S   the longest one record's check may take (5)\n"
     "  --rate N            submissions a minute from one address (30; 0: no limit)\n"
     "  --request-seconds S a client's time to send a whole request (10)\n"
-    "  --checker PATH      the record checker (quintar-table-check beside this program)\n";
+    "  --checker PATH      the record checker (quintar-table-check beside this program)\n"
+    "  --allow-origin O    a page of origin O (https://game.example.org; * any) may use the\n"
+    "                      table's /api/ (none: only pages of the table's own origin)\n"
+    "  --trusted-proxy A   a proxy (address or network, 10.0.0.0/8) whose X-Forwarded-For\n"
+    "                      names the client the rate counts (none: the connection's address)\n";
 
 std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
+  std::vector<std::string> origins;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& option = arguments[index];
     if (option == "--help") {
@@ -80,10 +85,18 @@ std::variant<Options, std::string> ParseOptions(const std::vector<std::string>& 
       const auto number = Number(value, 0, 1'000'000);
       if (!number) return "--rate takes a number from 0, not " + value;
       options.rate = static_cast<int>(*number);
+    } else if (option == "--allow-origin") {
+      if (const auto fault = CrossOrigin::Fault(value)) return "--allow-origin: " + *fault;
+      origins.push_back(value);
+    } else if (option == "--trusted-proxy") {
+      if (!options.front.proxies.Add(value)) {
+        return "--trusted-proxy takes an address or a network (10.0.0.0/8), not " + value;
+      }
     } else {
       return "unknown option " + option;
     }
   }
+  options.front.origins = CrossOrigin(std::move(origins));
   if (options.page_url.empty() && !options.front.page_dir.empty()) options.page_url = "/play/";
   return options;
 }

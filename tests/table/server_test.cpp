@@ -157,6 +157,73 @@ TEST_F(ServerTest, AClientSendingAByteASecondIsCutOffWhileOthersAreAnswered) {
   EXPECT_LT(seconds, 6);
 }
 
+TEST_F(ServerTest, APageOfAnAllowedOriginMayAskSendAndReadItsRefusals) {
+  const std::string page = "http://127.0.0.1:8000";
+  const RunningServer server(Log("server.log"),
+                             {"--database", Sqlite(), "--allow-origin", page, "--rate", "0"});
+  const auto client = server.Client();
+  const auto preflight =
+      client->Options("/api/records", {{"Origin", page},
+                                       {"Access-Control-Request-Method", "POST"},
+                                       {"Access-Control-Request-Headers", "content-type"}});
+  ASSERT_TRUE(preflight);
+  EXPECT_EQ(preflight->status, 204);
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), page);
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "POST");
+  EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+  EXPECT_FALSE(preflight->has_header("Content-Type"));
+
+  const auto table = client->Get("/api/table", {{"Origin", page}});
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->status, 200);
+  EXPECT_EQ(table->get_header_value("Access-Control-Allow-Origin"), page);
+  EXPECT_EQ(table->get_header_value("Vary"), "Origin");
+  // The refusals the library makes itself, before the table sees the request, are readable too.
+  const auto large =
+      client->Post(SubmitPath("Anna"), {{"Origin", page}}, std::string(70'000, 'x'), "text/plain");
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->status, 413);
+  EXPECT_EQ(large->get_header_value("Access-Control-Allow-Origin"), page);
+  const auto refused = client->Post(SubmitPath("Anna"), {{"Origin", page}}, "x", "text/plain");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 422);
+  EXPECT_EQ(refused->get_header_value("Access-Control-Allow-Origin"), page);
+
+  const auto other = client->Get("/api/table", {{"Origin", "http://127.0.0.1:8001"}});
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 200) << "a browser keeps it from the page, not the table";
+  EXPECT_FALSE(other->has_header("Access-Control-Allow-Origin"));
+  const auto other_preflight = client->Options(
+      "/api/records",
+      {{"Origin", "http://127.0.0.1:8001"}, {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(other_preflight);
+  EXPECT_EQ(other_preflight->status, 403);
+  EXPECT_FALSE(other_preflight->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST_F(ServerTest, TheRateCountsTheClientATrustedProxyNamesAndNoOtherHeader) {
+  const RunningServer proxied(
+      Log("proxied.log"), {"--database", Sqlite(), "--rate", "1", "--trusted-proxy", "127.0.0.1"});
+  const RunningServer open(Log("open.log"),
+                           {"--database", "sqlite:" + Log("open.sqlite"), "--rate", "1"});
+  const auto send = [](const RunningServer& server, const std::string& forwarded_for) {
+    httplib::Headers headers;
+    if (!forwarded_for.empty()) headers.emplace("X-Forwarded-For", forwarded_for);
+    const auto answer = server.Client()->Post(SubmitPath("Anna"), headers, "x", "text/plain");
+    return answer ? answer->status : 0;
+  };
+  // Past the rate an address is answered 429 before its record is read; within it, 422.
+  EXPECT_EQ(send(proxied, "198.51.100.1"), 422);
+  EXPECT_EQ(send(proxied, "198.51.100.1"), 429);
+  EXPECT_EQ(send(proxied, "203.0.113.5, 198.51.100.1"), 429) << "the proxy's hop is the client";
+  EXPECT_EQ(send(proxied, "198.51.100.1, 198.51.100.2"), 422);
+  EXPECT_EQ(send(proxied, ""), 422) << "the proxy's own request";
+  EXPECT_EQ(send(proxied, ""), 429);
+  // Not from a trusted proxy: the header is anyone's to write, and counts for nothing.
+  EXPECT_EQ(send(open, "198.51.100.1"), 422);
+  EXPECT_EQ(send(open, "198.51.100.2"), 429);
+}
+
 TEST_F(ServerTest, KilledDuringABurstItLosesNoEntryItAcknowledged) {
   const std::vector<std::string> records = PracticeRecords(400);
   std::set<std::string> acknowledged;
