@@ -30,8 +30,9 @@ fuzz_packages=(clang libclang-rt-dev)
 # the Wayland desktop without Xwayland that the game plays on in a window of the X server.
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox weston lintian blhc
                devscripts desktop-file-utils appstream man-db tmux locales)
-# nginx (with openssl for a certificate) parses the world table's proxy configuration.
-test_packages+=(nginx-light openssl)
+# nginx (with openssl for a certificate) parses the world table's proxy configuration; Caddy
+# validates its own and runs it in front of a real table.
+test_packages+=(nginx-light openssl caddy)
 # The world table's tests run a PostgreSQL server of their own.
 test_packages+=(postgresql-15)
 # The three browser engines the browser tests play the page in: chromium, Firefox, and WebKitGTK
