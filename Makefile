@@ -78,9 +78,11 @@ test-suites: test-deps format-check node_modules/.test-packages web package
 	# is run again, up to three times in all; a real fault fails every time.
 	ctest --preset asan -j $(TEST_JOBS) -L e2e --repeat until-pass:3
 	cmake --preset tsan
-	# ThreadSanitizer runs the unit tests only, so it builds only their programs.
-	cmake --build --preset tsan -j $(JOBS) --target unit_tests
-	ctest --preset tsan -L unit -j $(TEST_JOBS)
+	# ThreadSanitizer runs the unit tests and the world table's (its servers, each under
+	# ThreadSanitizer too, on SQLite and on a PostgreSQL of the tests' own), so it builds only
+	# their programs.
+	cmake --build --preset tsan -j $(JOBS) --target unit_tests table_tests
+	ctest --preset tsan -L 'unit|table' -j $(TEST_JOBS)
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	./build/fuzz/fuzz/run_fuzzers.sh 20

@@ -1,6 +1,7 @@
 #include "running_server.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,7 +16,8 @@
 namespace table_test {
 
 RunningServer::RunningServer(const std::string& log_file, std::vector<std::string> arguments,
-                             long file_size_limit) {
+                             long file_size_limit)
+    : log_file_(log_file) {
   arguments.insert(arguments.begin(), {QUINTAR_TABLE_BINARY, "--listen", "127.0.0.1:0"});
   pid_ = fork();
   if (pid_ == 0) {
@@ -56,6 +58,13 @@ RunningServer::~RunningServer() {
   kill(pid_, SIGTERM);
   int status = 0;
   waitpid(pid_, &status, 0);
+  // Stopped, it ends cleanly: a sanitizer's report of the server's, which it writes to its log,
+  // ends it otherwise.
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+  std::ifstream file(log_file_);
+  std::stringstream log;
+  log << file.rdbuf();
+  ADD_FAILURE() << "the server ended with status " << status << "; its log:\n" << log.str();
 }
 
 bool RunningServer::Running() const {

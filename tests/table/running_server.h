@@ -1,5 +1,6 @@
 // The real quintar-table as a process of the test's: started on a free port of 127.0.0.1 with
-// the test's options, its log in a file, stopped (or killed) at the end.
+// the test's options, its log in a file, stopped (or killed) at the end, when a server that ends
+// otherwise than cleanly fails the test.
 #pragma once
 
 #include <httplib.h>
@@ -28,6 +29,7 @@ class RunningServer {
   bool Running() const;
 
  private:
+  std::string log_file_;
   pid_t pid_ = -1;
   int port_ = 0;
 };
