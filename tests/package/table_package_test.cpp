@@ -1,10 +1,12 @@
 // The world table's package as make package leaves it: the server, its record checker, its
 // systemd unit, its manual page and its lintian overrides, nothing else; the unit runs it under
 // a user made for the run with its table in /var/lib/quintar-table and the hardening systemd's
-// own analysis scores lowest; the server itself answers its command line from the package.
+// own analysis scores lowest, and which systemd loads without a warning; the server itself
+// answers its command line from the package.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -86,6 +88,24 @@ TEST_F(TablePackageTest, TheUnitRunsTheServerUnderAUserOfItsOwnWithTheLowestExpo
   // 0 is a service that can do nothing at all; what a server on the network needs stays open:
   // its sockets, the host's network (kept to localhost) and the host's root directory.
   EXPECT_LE(exposure, 1.0) << analysis.out;
+}
+
+// This machine's systemd (not PID 1 here, nor on CI) reads the unit as it would load it: every
+// setting one it knows, in its place, with a value it takes, and the server there to run.
+TEST_F(TablePackageTest, SystemdLoadsTheUnitWithoutAWarning) {
+  // As shipped but for the server's path, which is the one unpacked here.
+  std::string unit = FileText(Unpacked(kUnit));
+  const std::string installed = "ExecStart=/" + kServer + " ";
+  const auto at = unit.find(installed);
+  ASSERT_NE(at, std::string::npos) << unit;
+  unit.replace(at, installed.size(), "ExecStart=" + Unpacked(kServer) + " ");
+  const e2e::TempDirectory units;
+  const std::string copy = (units.Path() / "quintar-table.service").string();
+  std::ofstream(copy) << unit;
+  const CommandResult verified = RunToEnd({"systemd-analyze", "verify", "--man=no", copy});
+  EXPECT_EQ(verified.exit_code, 0) << verified.err;
+  EXPECT_EQ(verified.err, "");
+  EXPECT_EQ(verified.out, "");
 }
 
 TEST_F(TablePackageTest, TheManualPageReadsWithoutWarningsAndTheServerAnswersItsHelp) {
