@@ -24,7 +24,7 @@ class WindowFrameTest : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(WindowFrameTest, OpensAtTheLargestScaleWhoseFrameFitsTheScreen) {
   SessionOptions options;
-  options.window_manager = true;
+  options.window_manager = WindowManager::kOpenbox;
   options.screen_width = GetParam().width;
   options.screen_height = GetParam().height;
   Session session(options);
@@ -65,7 +65,7 @@ std::string EntryValue(const std::string& key) {
 
 TEST(DesktopWindowTest, HasTheMenusIconAndTheClassTheDesktopEntryNames) {
   SessionOptions options;
-  options.window_manager = true;
+  options.window_manager = WindowManager::kOpenbox;
   Session session(options);
   session.StartAtLevel('1');
   ASSERT_TRUE(session.WaitForFallingPiece());

@@ -50,7 +50,7 @@ struct ExitCase {
   const char* name;
   Way way;
   Phase phase;
-  bool window_manager = false;  // openbox on the display, else a bare X session
+  WindowManager window_manager = WindowManager::kNone;
 };
 
 void Quit(Session& session, Way way) {
@@ -242,11 +242,13 @@ std::vector<ExitCase> AllExits() {
       }
       names.push_back(std::string(way_name) + phase_name);
       cases.push_back({nullptr, way, phase});
-      // What a window manager does with the window may change what its loss leaves: each way
-      // through X again under openbox, while the game plays.
-      if (through_x && phase == Phase::kPlay) {
-        names.push_back(std::string(way_name) + phase_name + "UnderAWindowManager");
-        cases.push_back({nullptr, way, phase, true});
+      // What a window manager does with the window may change what its loss leaves (the end of
+      // a window another client destroyed waits on events that some of them never send): each
+      // way through X again under each, while the game plays.
+      if (!through_x || phase != Phase::kPlay) continue;
+      for (const auto& [manager_name, manager] : kWindowManagers) {
+        names.push_back(std::string(way_name) + phase_name + "Under" + manager_name);
+        cases.push_back({nullptr, way, phase, manager});
       }
     }
   }

@@ -1,11 +1,14 @@
 // Alt+Enter in the real window, with a window manager that puts it into full screen and out
 // again, and in a bare X session (a kiosk) where nobody does: whatever became of the request, the
 // picture is the one the window's real size calls for, read back pixel for pixel.
+#include "case_name.h"
 #include "session.h"
 #include "steering.h"
 
 namespace e2e {
 namespace {
+
+using test_cases::PrintTo;
 
 const Field kEmptyField{};
 
@@ -55,9 +58,11 @@ TEST(FullScreenTest, WithoutWindowManagerTheToggleLeavesThePictureAsItWas) {
   }
 }
 
-TEST(FullScreenTest, WithWindowManagerFillsTheScreenAtAWholeScaleAndComesBack) {
+class WindowManagerFullScreenTest : public ::testing::TestWithParam<WindowManagerCase> {};
+
+TEST_P(WindowManagerFullScreenTest, FillsTheScreenAtAWholeScaleAndComesBack) {
   SessionOptions options;
-  options.window_manager = true;
+  options.window_manager = GetParam().manager;
   Session session(options);
   session.StartAtLevel('1');
   ASSERT_TRUE(session.WaitForFallingPiece());
@@ -81,6 +86,9 @@ TEST(FullScreenTest, WithWindowManagerFillsTheScreenAtAWholeScaleAndComesBack) {
       << session.X().Geometry(session.Window());
   EXPECT_EQ(session.X().RectOf(session.Window()), windowed);
 }
+
+INSTANTIATE_TEST_SUITE_P(FullScreenTest, WindowManagerFullScreenTest,
+                         ::testing::ValuesIn(kWindowManagers), CaseName{});
 
 }  // namespace
 }  // namespace e2e

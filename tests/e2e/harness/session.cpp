@@ -48,13 +48,14 @@ Session::Session(const SessionOptions& options) {
     throw std::runtime_error("Xvfb and xdotool are needed: scripts/install-deps.sh test");
   }
   display_ = std::make_unique<XDisplay>(options.screen_width, options.screen_height);
-  if (options.window_manager) {
-    if (!XDisplay::WindowManagerAvailable()) {
-      throw std::runtime_error("openbox is needed: scripts/install-deps.sh test");
+  if (options.window_manager != WindowManager::kNone) {
+    if (!XDisplay::WindowManagerAvailable(options.window_manager)) {
+      throw std::runtime_error(std::string(NameOf(options.window_manager)) +
+                               " is needed: scripts/install-deps.sh test");
     }
     // Its settings and files of its own, neither the user's nor in the game's directory.
     window_manager_home_ = std::make_unique<TempDirectory>();
-    display_->StartWindowManager(window_manager_home_->Path().string());
+    display_->StartWindowManager(options.window_manager, window_manager_home_->Path().string());
   }
   if (options.wayland) {
     if (!XDisplay::WaylandCompositorAvailable()) {

@@ -40,7 +40,7 @@ struct SessionOptions {
   std::string sanitizer_options;  // added to ASAN_OPTIONS
   int screen_width = 1400;        // the window opens at scale 2 on this desktop
   int screen_height = 1100;
-  bool window_manager = false;  // openbox on the display, else a bare X session
+  WindowManager window_manager = WindowManager::kNone;  // a bare X session unless one is named
   // A Wayland desktop without Xwayland (weston nested on the display), and the game on it alone:
   // SDL's Wayland driver, no DISPLAY.
   bool wayland = false;

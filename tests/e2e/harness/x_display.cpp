@@ -60,8 +60,9 @@ std::optional<Window> FindNamed(Display* display, Window window, const char* tit
   return found;
 }
 
-// Starts a program on the path with exactly this environment; its output thrown away when
-// `quiet`. -1 when it cannot start.
+// Starts a program on the path with exactly this environment, in a process group of its own
+// that holds whatever it starts in turn; its output thrown away when `quiet`. -1 when it cannot
+// start.
 pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
             bool quiet) {
   std::vector<std::string> variables = environment;
@@ -78,8 +79,14 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  const int spawned =
+      ::posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return spawned == 0 ? pid : -1;
 }
@@ -92,15 +99,16 @@ int Run(const std::vector<std::string>& arguments, const std::string& display) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The program and everything it started (a D-Bus session's daemons, a compositor's X server).
 // A server that takes SIGTERM while it is still starting up may never act on it: after a grace
-// period it is killed, so that a test's end cannot wait on it for minutes.
-void End(pid_t& process) {
+// period the group is killed, so that a test's end cannot wait on it for minutes.
+void End(pid_t& process, int signal = SIGTERM) {
   if (process <= 0) return;
-  ::kill(process, SIGTERM);
+  ::kill(-process, signal);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (::waitpid(process, nullptr, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      ::kill(process, SIGKILL);
+      ::kill(-process, SIGKILL);
       ::waitpid(process, nullptr, 0);
       break;
     }
@@ -130,8 +138,25 @@ bool XDisplay::Available() {
   return ExecutableOnPath("Xvfb") && ExecutableOnPath("xdotool");
 }
 
-bool XDisplay::WindowManagerAvailable() {
-  return ExecutableOnPath("openbox");
+const char* NameOf(WindowManager window_manager) {
+  switch (window_manager) {
+    case WindowManager::kOpenbox:
+      return "openbox";
+    case WindowManager::kXfwm4:
+      return "xfwm4";
+    case WindowManager::kFluxbox:
+      return "fluxbox";
+    case WindowManager::kNone:
+      break;
+  }
+  return "none";
+}
+
+bool XDisplay::WindowManagerAvailable(WindowManager window_manager) {
+  if (window_manager == WindowManager::kXfwm4 && !ExecutableOnPath("dbus-run-session")) {
+    return false;
+  }
+  return window_manager == WindowManager::kNone || ExecutableOnPath(NameOf(window_manager));
 }
 
 bool XDisplay::WaylandCompositorAvailable() {
@@ -174,18 +199,32 @@ XDisplay::XDisplay(int width, int height) {
 
 XDisplay::~XDisplay() {
   End(compositor_);
-  End(window_manager_);
+  EndWindowManager();
   if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
   End(server_);
 }
 
-void XDisplay::StartWindowManager(const std::string& home) {
-  window_manager_ = Spawn({"openbox"}, {"DISPLAY=" + name_, "HOME=" + home}, true);
-  if (window_manager_ < 0) throw std::runtime_error("openbox did not start");
+void XDisplay::EndWindowManager() {
+  // Its orderly end leaves nothing a test needs and takes fluxbox five seconds.
+  End(window_manager_, SIGKILL);
+}
+
+void XDisplay::StartWindowManager(WindowManager window_manager, const std::string& home) {
+  if (window_manager == WindowManager::kNone) return;
+  const std::string name = NameOf(window_manager);
+  std::vector<std::string> command = {name};
+  std::vector<std::string> environment = {"DISPLAY=" + name_, "HOME=" + home};
+  if (window_manager == WindowManager::kXfwm4) {
+    command = {"dbus-run-session", "--", name, "--compositor=off"};
+    // No accessibility bus, whose daemons would outlive the session.
+    environment.emplace_back("NO_AT_BRIDGE=1");
+  }
+  window_manager_ = Spawn(command, environment, true);
+  if (window_manager_ < 0) throw std::runtime_error(name + " did not start");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (!WindowManagerRuns(AsDisplay(display_))) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      throw std::runtime_error("openbox did not take the display");
+      throw std::runtime_error(name + " did not take the display");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -223,6 +262,10 @@ void XDisplay::StartWaylandCompositor(const std::string& runtime_directory,
   }
   ::close(watch);
   if (!created) throw std::runtime_error("weston made no socket " + path.string());
+}
+
+unsigned long XDisplay::Root() const {
+  return DefaultRootWindow(AsDisplay(display_));
 }
 
 std::optional<unsigned long> XDisplay::WaitForWindow(std::chrono::milliseconds timeout) {
@@ -363,7 +406,7 @@ bool XDisplay::KillClientOf(unsigned long window) {
 
 void XDisplay::EndServer() {
   // Our own connection first: losing it would end this test program.
-  End(window_manager_);
+  EndWindowManager();
   if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
   display_ = nullptr;
   End(server_);

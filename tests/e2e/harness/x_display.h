@@ -1,7 +1,7 @@
 // A private X server (Xvfb) for one test, and what the test does on it: find the game's window,
 // take screenshots, type real key events (xdotool, through the XTEST extension), resize the
 // window and ask it to close as a window manager's close button does. Bare, as a kiosk has it,
-// unless the test starts a window manager (openbox) on it.
+// unless the test starts one of the window managers of Debian's desktops on it.
 #pragma once
 
 #include <sys/types.h>
@@ -9,11 +9,32 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace e2e {
+
+// None: a bare X session. Xfwm4 keeps its settings in xfconf, which it reaches over D-Bus: it
+// runs in a D-Bus session of its own, its compositor off as on a machine without a GPU.
+enum class WindowManager { kNone, kOpenbox, kXfwm4, kFluxbox };
+
+// The program's name, "none" for none.
+const char* NameOf(WindowManager window_manager);
+
+// Each window manager the window's tests run under, with its name in the tests' names.
+struct WindowManagerCase {
+  const char* name;
+  WindowManager manager;
+};
+// As a failure report names it.
+inline void PrintTo(const WindowManagerCase& test, std::ostream* out) {
+  *out << test.name;
+}
+inline constexpr WindowManagerCase kWindowManagers[] = {{"Openbox", WindowManager::kOpenbox},
+                                                        {"Xfwm4", WindowManager::kXfwm4},
+                                                        {"Fluxbox", WindowManager::kFluxbox}};
 
 // A screenshot of a window: 0xRRGGBB per pixel, row by row.
 struct WindowRect {
@@ -43,12 +64,12 @@ class XDisplay {
   XDisplay& operator=(const XDisplay&) = delete;
 
   static bool Available();
-  static bool WindowManagerAvailable();
+  static bool WindowManagerAvailable(WindowManager window_manager);
   static bool WaylandCompositorAvailable();
 
-  // Starts openbox on the display, its settings and files in `home`, and waits until it manages
-  // windows. It ends with the display.
-  void StartWindowManager(const std::string& home);
+  // Starts the window manager on the display, its settings and files in `home`, and waits until
+  // it manages windows. It ends with the display, and every process it started with it.
+  void StartWindowManager(WindowManager window_manager, const std::string& home);
 
   // Starts weston nested on the display, drawing on the processor as a machine without a GPU
   // does, with no X server of its own for X programs (no Xwayland): a Wayland desktop in a window.
@@ -59,6 +80,8 @@ class XDisplay {
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
 
+  // The screen's root window, which holds the desktop's properties (_NET_WORKAREA).
+  unsigned long Root() const;
   // The game's window (titled "QUINTAR"), once it is mapped.
   std::optional<unsigned long> WaitForWindow(std::chrono::milliseconds timeout);
   std::optional<Image> Screenshot(unsigned long window);
@@ -91,6 +114,8 @@ class XDisplay {
   pid_t compositor_ = -1;
   std::string name_;
   void* display_ = nullptr;  // Display*
+
+  void EndWindowManager();
 };
 
 }  // namespace e2e
