@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include "case_name.h"
 #include "session.h"
@@ -20,40 +21,53 @@ struct ScreenCase {
 };
 using test_cases::PrintTo;
 
-class WindowFrameTest : public testing::TestWithParam<ScreenCase> {};
+using ScreenAndManager = std::tuple<ScreenCase, WindowManagerCase>;
 
-TEST_P(WindowFrameTest, OpensAtTheLargestScaleWhoseFrameFitsTheScreen) {
+std::string ScreenAndManagerName(const testing::TestParamInfo<ScreenAndManager>& param_info) {
+  const auto& [screen, manager] = param_info.param;
+  return std::string(screen.name) + "Under" + manager.name;
+}
+
+class WindowFrameTest : public testing::TestWithParam<ScreenAndManager> {};
+
+TEST_P(WindowFrameTest, OpensAtTheLargestScaleWhoseFrameFitsTheWorkArea) {
+  const auto& [screen, manager] = GetParam();
   SessionOptions options;
-  options.window_manager = WindowManager::kOpenbox;
-  options.screen_width = GetParam().width;
-  options.screen_height = GetParam().height;
+  options.window_manager = manager.manager;
+  options.screen_width = screen.width;
+  options.screen_height = screen.height;
   Session session(options);
   session.StartAtLevel('1');
   ASSERT_TRUE(session.WaitForFallingPiece());
-  const auto inside = session.X().RectOf(session.Window());
+  XDisplay& x = session.X();
+  const auto inside = x.RectOf(session.Window());
   ASSERT_TRUE(inside.has_value());
-  EXPECT_EQ(inside->width, kScreenWidth * GetParam().scale)
-      << session.X().Geometry(session.Window());
-  EXPECT_EQ(inside->height, kScreenHeight * GetParam().scale);
-  const std::vector<long> frame = session.X().Cardinals(session.Window(), "_NET_FRAME_EXTENTS");
-  ASSERT_EQ(frame.size(), 4u) << "openbox frames every window";
+  EXPECT_EQ(inside->width, kScreenWidth * screen.scale) << x.Geometry(session.Window());
+  EXPECT_EQ(inside->height, kScreenHeight * screen.scale);
+  const std::vector<long> frame = x.Cardinals(session.Window(), "_NET_FRAME_EXTENTS");
+  ASSERT_EQ(frame.size(), 4u) << manager.name << " frames every window";
   const long left = frame[0], right = frame[1], top = frame[2], bottom = frame[3];
   EXPECT_GT(left + right + top + bottom, 0);
-  EXPECT_GE(inside->x - left, 0) << session.X().Geometry(session.Window());
-  EXPECT_GE(inside->y - top, 0);
-  EXPECT_LE(inside->x + inside->width + right, GetParam().width);
-  EXPECT_LE(inside->y + inside->height + bottom, GetParam().height);
+  // The desktop less its panels (fluxbox's toolbar), as the window manager gives it.
+  const std::vector<long> area = x.Cardinals(x.Root(), "_NET_WORKAREA");
+  ASSERT_GE(area.size(), 4u) << "no work area";
+  const long area_x = area[0], area_y = area[1], area_width = area[2], area_height = area[3];
+  EXPECT_GE(inside->x - left, area_x) << x.Geometry(session.Window());
+  EXPECT_GE(inside->y - top, area_y);
+  EXPECT_LE(inside->x + inside->width + right, area_x + area_width);
+  EXPECT_LE(inside->y + inside->height + bottom, area_y + area_height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, WindowFrameTest,
-    testing::Values(
-        // Twice the screen is the whole width: its frame's borders would not fit.
-        ScreenCase{"ExactlyTwiceAsWide", 1280, 1024, 1},
-        ScreenCase{"RoomForTwiceAndTheFrame", 1400, 1100, 2},
-        // Twice as high, but no room for the title bar.
-        ScreenCase{"TwiceAsHighWithoutATitleBar", 1600, 960, 1}),
-    CaseName{});
+    testing::Combine(testing::Values(
+                         // Twice the screen is the whole width: its frame's borders would not fit.
+                         ScreenCase{"ExactlyTwiceAsWide", 1280, 1024, 1},
+                         ScreenCase{"RoomForTwiceAndTheFrame", 1400, 1100, 2},
+                         // Twice as high, but no room for the title bar.
+                         ScreenCase{"TwiceAsHighWithoutATitleBar", 1600, 960, 1}),
+                     testing::ValuesIn(kWindowManagers)),
+    ScreenAndManagerName);
 
 std::string EntryValue(const std::string& key) {
   std::ifstream entry(QUINTAR_DESKTOP_ENTRY);
@@ -63,9 +77,11 @@ std::string EntryValue(const std::string& key) {
   return "";
 }
 
-TEST(DesktopWindowTest, HasTheMenusIconAndTheClassTheDesktopEntryNames) {
+class DesktopWindowTest : public testing::TestWithParam<WindowManagerCase> {};
+
+TEST_P(DesktopWindowTest, HasTheMenusIconAndTheClassTheDesktopEntryNames) {
   SessionOptions options;
-  options.window_manager = WindowManager::kOpenbox;
+  options.window_manager = GetParam().manager;
   Session session(options);
   session.StartAtLevel('1');
   ASSERT_TRUE(session.WaitForFallingPiece());
@@ -89,9 +105,12 @@ TEST(DesktopWindowTest, HasTheMenusIconAndTheClassTheDesktopEntryNames) {
   EXPECT_EQ(window_class->second, named) << "instance " << window_class->first;
 }
 
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DesktopWindowTest, testing::ValuesIn(kWindowManagers),
+                         CaseName{});
+
 // A terminal of the game's own (the menu's `Terminal=true`) is titled QUINTAR; one the player
 // started the game from keeps its own title.
-TEST(DesktopWindowTest, ATerminalOfTheGamesOwnIsTitledQuintar) {
+TEST(DesktopTerminalTest, ATerminalOfTheGamesOwnIsTitledQuintar) {
   constexpr const char* kTitle = "\x1b]2;QUINTAR\x07";
   for (const bool own : {true, false}) {
     SCOPED_TRACE(own ? "the terminal's own command" : "from a shell");

@@ -45,7 +45,8 @@ int Window::Open() {
     Close();
     return -1;
   }
-  FitFrame(desktop, scale);
+  const auto frame = X11FrameExtents(window_);
+  if (frame) FitFrame(desktop, *frame);
   QuitWhenX11ConnectionIsLost(window_);
   // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
   // not it may spin; the frame loop paces the presents itself.
@@ -61,6 +62,9 @@ int Window::Open() {
   ShowTheIcon();
   WatchX11Window(window_);
   SDL_ShowWindow(window_);
+  if (!frame) {
+    if (const auto shown = X11FrameOfShownWindow(window_)) FitFrame(desktop, *shown);
+  }
   FindRefreshRate();
   SDL_StartTextInput();
   // The count only grows, so this value differs from every count to come: the first present
@@ -161,12 +165,13 @@ bool Window::PresentIfChanged() {
   return true;
 }
 
-void Window::FitFrame(const SDL_Rect& desktop, int scale) {
-  const auto frame = X11FrameExtents(window_);
-  if (!frame) return;
-  const int framed = letterbox::FittingScale(desktop.w - frame->left - frame->right,
-                                             desktop.h - frame->top - frame->bottom);
-  if (framed == scale) return;
+void Window::FitFrame(const SDL_Rect& desktop, const FrameExtents& frame) {
+  const int framed = letterbox::FittingScale(desktop.w - frame.left - frame.right,
+                                             desktop.h - frame.top - frame.bottom);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width == screen::kWidth * framed && height == screen::kHeight * framed) return;
   SDL_SetWindowSize(window_, screen::kWidth * framed, screen::kHeight * framed);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

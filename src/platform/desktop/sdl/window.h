@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/desktop/sdl/x11_frame_extents.h"
 #include "platform/screen.h"
 
 namespace sdl {
@@ -47,9 +48,8 @@ class Window {
   bool EventsQueued() const;
 
  private:
-  // A smaller scale where the window manager's frame around the window at `scale` would not fit
-  // the desktop.
-  void FitFrame(const SDL_Rect& desktop, int scale);
+  // The largest scale whose window with this frame around it fits the desktop, centred.
+  void FitFrame(const SDL_Rect& desktop, const FrameExtents& frame);
   // The menus' icon, for the window manager's title bar and task switcher.
   void ShowTheIcon();
   void FindRefreshRate();

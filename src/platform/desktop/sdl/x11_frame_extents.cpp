@@ -33,6 +33,17 @@ std::optional<FrameExtents> ExtentsSet(Display* display, ::Window window, Atom e
                       .bottom = static_cast<int>(sides[3])};
 }
 
+// The property's change event is SDL's to read, so the property itself is looked at until it is
+// there.
+std::optional<FrameExtents> WaitForExtents(Display* display, ::Window window, Atom extents) {
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  do {
+    if (const auto frame = ExtentsSet(display, window, extents)) return frame;
+    std::this_thread::sleep_for(kLookAgain);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<FrameExtents> X11FrameExtents(SDL_Window* window) {
@@ -43,16 +54,17 @@ std::optional<FrameExtents> X11FrameExtents(SDL_Window* window) {
   const ::Window root = DefaultRootWindow(display);
   const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
   if (!WindowManagerOffers(display, root, request)) return std::nullopt;
-  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
   X11SendToWindowManager(display, root, xwindow, request, {});
-  // The answer is a property of the window; its change event is SDL's to read, so the property
-  // itself is looked at until it is there.
-  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  do {
-    if (const auto frame = ExtentsSet(display, xwindow, extents)) return frame;
-    std::this_thread::sleep_for(kLookAgain);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return std::nullopt;
+  return WaitForExtents(display, xwindow, XInternAtom(display, "_NET_FRAME_EXTENTS", False));
+}
+
+std::optional<FrameExtents> X11FrameOfShownWindow(SDL_Window* window) {
+  const auto info = X11InfoOf(window);
+  if (!info) return std::nullopt;
+  Display* display = info->info.x11.display;
+  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  if (!WindowManagerOffers(display, DefaultRootWindow(display), extents)) return std::nullopt;
+  return WaitForExtents(display, info->info.x11.window, extents);
 }
 
 }  // namespace sdl
