@@ -1,7 +1,7 @@
 // The page built with a table's address and served apart from it, on another port of 127.0.0.1,
 // another origin to the browser: the table that names the page's origin deals its seeds, takes its
-// games and plays their records back; a table that does not is, to the page, a table that cannot
-// be reached.
+// games, answers the browser's preflight and plays their records back; a table that does not is,
+// to the page, a table that cannot be reached.
 import assert from 'node:assert/strict';
 import {cpSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -41,7 +41,7 @@ after(async () => {
   for (const server of running.reverse()) await server.stop();
 });
 
-test('a table that names the page\'s origin deals the seed, ranks the game and plays it', async () => {
+test('a table that names the page\'s origin deals, ranks, plays back and answers preflights', async () => {
   const site = await servePage();
   running.push(site);
   const table = await startTable(['--allow-origin', site.origin]);
@@ -58,6 +58,14 @@ test('a table that names the page\'s origin deals the seed, ranks the game and p
 
   await watchTheFirstRanked(game, record);
   assert.deepEqual(game.errors, []);
+
+  // A request the page itself never makes, one the browser asks the table about first.
+  const asked = await game.page.evaluate(async (table) => {
+    const response = await fetch(`${table}api/records?name=Ann`, {
+      method: 'POST', body: 'no record', headers: {'Content-Type': 'application/octet-stream'}});
+    return [response.status, (await response.json()).game];
+  }, table.address);
+  assert.deepEqual(asked, [422, 0]);
   await game.close();
 });
 
