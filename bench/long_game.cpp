@@ -5,7 +5,7 @@
 #include "game/game_set_up.h"
 #include "game/piece_cycle.h"
 #include "game_state.h"
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/rng.h"
 #include "platform/shared/key_buffer.h"
 #include "record/recorder.h"

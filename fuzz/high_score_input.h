@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game_state.h"
+#include "headless/controls.h"
 #include "high_score_file_model.h"
 #include "memory_files.h"
-#include "platform/headless/headless.h"
 #include "platform/process.h"
 #include "scores/high_scores.h"
 

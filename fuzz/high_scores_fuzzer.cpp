@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game_state.h"
+#include "headless/controls.h"
 #include "high_score_input.h"
-#include "platform/headless/headless.h"
 #include "platform/shared/cp437.h"
 #include "scores/high_scores.h"
 #include "scores/listings.h"

@@ -9,7 +9,7 @@
 #include "board_fixture.h"
 #include "falling_piece.h"
 #include "game_state.h"
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/keyboard.h"
 
 namespace {

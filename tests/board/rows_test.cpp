@@ -10,7 +10,7 @@
 #include "board_fixture.h"
 #include "case_name.h"
 #include "game_state.h"
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/screen.h"
 
 namespace {

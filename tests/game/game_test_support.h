@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "case_name.h"
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/screen.h"
 #include "screen_snapshot.h"
 

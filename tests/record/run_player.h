@@ -9,7 +9,7 @@
 
 #include "../game/game_test_support.h"
 #include "game/play_watch.h"
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/shared/key_buffer.h"
 
 // The answers of a run whose games have these settings: the level at the prompt, after each game

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "headless/controls.h"
 #include "high_score_fixture.h"
-#include "platform/headless/headless.h"
 #include "scores/high_scores.h"
 
 namespace {

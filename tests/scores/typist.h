@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/quit.h"
 #include "platform/screen.h"
 #include "platform/shared/key_buffer.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game_state.h"
+#include "headless/controls.h"
 #include "platform/files.h"
-#include "platform/headless/headless.h"
 
 class FreshGame : public ::testing::Test {
  protected:

@@ -1,11 +1,10 @@
 // Virtual time: the busy loop and the pauses count their iterations instead of spending them,
 // and the monotonic clock advances by a set number of microseconds per iteration.
-#include <utility>
-
 #include "platform/busy_loop.h"
 #include "platform/calibrated_wait.h"
 #include "platform/headless/machine.h"
 #include "platform/headless/stepped_clock.h"
+#include "platform/headless/watch.h"
 #include "platform/quit.h"
 #include "platform/timer.h"
 
@@ -14,52 +13,13 @@ using headless::TheMachine;
 namespace {
 
 void CountIterations(std::int32_t passes, std::uint16_t inner, bool waited) {
-  headless::Machine& m = TheMachine();
-  if (m.pause_hook) m.pause_hook(passes);
+  headless::watch::Pausing(passes);
   quit::ThrowIfRequested();
-  m.busy_calls.push_back({passes, inner, waited});
-  if (passes > 0) m.busy_iterations += static_cast<std::uint64_t>(passes) * inner;
+  headless::watch::Counted(passes, inner, waited);
+  if (passes > 0) TheMachine().busy_iterations += static_cast<std::uint64_t>(passes) * inner;
 }
 
 }  // namespace
-
-namespace headless {
-
-std::uint64_t BusyIterations() {
-  return TheMachine().busy_iterations;
-}
-
-std::vector<BusyCall> BusyCalls() {
-  return TheMachine().busy_calls;
-}
-
-void OnPause(void (*hook)(std::int32_t passes)) {
-  TheMachine().pause_hook = hook;
-}
-
-void SetMicrosecondsPerIteration(double microseconds) {
-  TheMachine().microseconds_per_iteration = microseconds;
-}
-
-void SlowBusyLoopRuns(std::vector<std::int64_t> extra_microseconds) {
-  TheMachine().busy_loop_slowdowns = std::move(extra_microseconds);
-  TheMachine().busy_loop_runs = 0;
-}
-
-double IterationMicroseconds() {
-  return TheMachine().handed_over_iteration_microseconds;
-}
-
-void SetClockStep(double microseconds, bool jitters) {
-  TheMachine().clock_step_microseconds = microseconds;
-  TheMachine().clock_jitters = jitters;
-}
-
-void SetTimeOfDay(timer::TimeOfDay time) {
-  TheMachine().time_of_day = time;
-}
-
-}  // namespace headless
 
 namespace timer {
 
@@ -80,13 +40,7 @@ std::int64_t MonotonicMicroseconds() {
 namespace busy_loop {
 
 void Run(std::int32_t passes, std::uint16_t inner) {
-  headless::Machine& m = TheMachine();
-  if (passes > 1) {
-    if (m.busy_loop_runs < m.busy_loop_slowdowns.size()) {
-      m.slowed_microseconds += m.busy_loop_slowdowns[m.busy_loop_runs];
-    }
-    ++m.busy_loop_runs;
-  }
+  if (passes > 1) TheMachine().slowed_microseconds += headless::watch::BusyLoopRunDelay();
   CountIterations(passes, inner, false);
 }
 

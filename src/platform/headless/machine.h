@@ -1,48 +1,28 @@
-// The test backend's machine: the state of every service, and what the tests set of it.
+// The headless machine: virtual time and the record's keys, for the record checkers and, with
+// their controls attached (tests/support/headless), for the tests. The busy loop and the pauses
+// spend no time here: both count their inner iterations, and the monotonic clock advances by a
+// set number of microseconds per iteration.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "platform/colours.h"
-#include "platform/headless/headless.h"
 #include "platform/timer.h"
 
 namespace headless {
 
+// Thrown by keyboard::ReadKey when no key is left to give, so that a run that expected the game
+// to stop waiting fails instead of hanging.
+struct ScriptExhausted {};
+
 struct Machine {
-  void (*keyboard_hook)() = nullptr;
-  std::uint64_t key_polls = 0;
-  std::uint64_t key_reads = 0;
-
-  std::vector<ConsoleRun> console;
-  int console_colour = colours::kLightGrey;
-  int console_clears = 0;
-  int console_error = 0;
-
-  std::vector<ToneEvent> tones;
-
-  void (*pause_hook)(std::int32_t) = nullptr;
-  std::uint64_t busy_iterations = 0;
-  std::vector<BusyCall> busy_calls;
+  std::uint64_t busy_iterations = 0;  // run or waited for so far
   // As on a machine of today: the speed measurement's 6,000,000 iterations take 15 ms.
   double microseconds_per_iteration = 15'000.0 / 6'000'000;
-  double handed_over_iteration_microseconds = 0;
-  std::vector<std::int64_t> busy_loop_slowdowns;
-  std::size_t busy_loop_runs = 0;
-  std::int64_t slowed_microseconds = 0;  // added to the clock by slowed runs
+  double handed_over_iteration_microseconds = 0;  // what the speed measurement handed over
+  std::int64_t slowed_microseconds = 0;  // added to the clock by runs of the busy loop slowed
   double clock_step_microseconds = 0;    // 0: the clock reads every microsecond
   bool clock_jitters = false;
-  timer::TimeOfDay time_of_day;
-
-  int driver_error = 0;
-  std::string driver_message;
-  int open_error = 0;
-  int result = 0;
-  bool graphics_open = false;
-  int graphics_opens = 0;
+  timer::TimeOfDay time_of_day;  // stands still
 };
 
 Machine& TheMachine();

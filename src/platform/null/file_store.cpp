@@ -1,5 +1,5 @@
-// The disk is the only store, as on the desktop: a save holds nothing beyond the files service's
-// own lock.
+// The disk is the only store: a save holds nothing beyond the files service's own lock. The
+// desktop's store is this one too.
 #include "platform/file_store.h"
 
 namespace file_store {

@@ -1,5 +1,7 @@
-// A screen that opens and shows nobody: the framebuffer is drawn on, nothing presents it.
+// A screen that opens cleared and shows nobody: the framebuffer is drawn on, nothing presents it.
 #include "platform/graphics.h"
+
+#include "platform/screen.h"
 
 namespace graphics {
 
@@ -7,7 +9,9 @@ int RegisterDriver() {
   return 0;
 }
 
-void Open() {}
+void Open() {
+  screen::Reset();
+}
 
 int Result() {
   return 0;

@@ -13,7 +13,7 @@
 #include "autoplayer.h"
 #include "game/program.h"
 #include "game_state.h"
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 #include "platform/process.h"
 #include "record/recorder.h"
 #include "run_player.h"

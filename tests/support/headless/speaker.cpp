@@ -1,14 +1,22 @@
 // The speaker: every change kept with the virtual clock's iteration count at that moment.
 #include "platform/speaker.h"
 
+#include "headless/controls.h"
+#include "headless/watched.h"
 #include "platform/headless/machine.h"
 
-using headless::TheMachine;
+namespace {
+
+void Record(int hertz) {
+  headless::TheWatched().tones.push_back({hertz, headless::TheMachine().busy_iterations});
+}
+
+}  // namespace
 
 namespace headless {
 
 std::vector<ToneEvent> ToneEvents() {
-  return TheMachine().tones;
+  return TheWatched().tones;
 }
 
 }  // namespace headless
@@ -16,11 +24,11 @@ std::vector<ToneEvent> ToneEvents() {
 namespace speaker {
 
 void Sound(int hertz) {
-  TheMachine().tones.push_back({hertz, TheMachine().busy_iterations});
+  Record(hertz);
 }
 
 void NoSound() {
-  TheMachine().tones.push_back({0, TheMachine().busy_iterations});
+  Record(0);
 }
 
 }  // namespace speaker

@@ -1,23 +1,24 @@
 // The console as written, kept in runs of one colour.
 #include "platform/console.h"
 
-#include "platform/headless/machine.h"
+#include "headless/controls.h"
+#include "headless/watched.h"
 #include "platform/process.h"
 
 namespace {
 
-using headless::TheMachine;
+using headless::TheWatched;
 
 void ConsoleCall(process::Caller where) {
-  if (TheMachine().console_error != 0) {
-    process::RunTimeError(TheMachine().console_error, where);
+  if (TheWatched().console_error != 0) {
+    process::RunTimeError(TheWatched().console_error, where);
   }
 }
 
 // Runs are never empty: a line end is needed exactly when the last one does not end in one.
 void Record(std::string_view text) {
   if (text.empty()) return;
-  headless::Machine& m = TheMachine();
+  headless::Watched& m = TheWatched();
   if (m.console.empty() || m.console.back().colour != m.console_colour) {
     m.console.push_back({m.console_colour, ""});
   }
@@ -29,21 +30,21 @@ void Record(std::string_view text) {
 namespace headless {
 
 std::vector<ConsoleRun> ConsoleRuns() {
-  return TheMachine().console;
+  return TheWatched().console;
 }
 
 std::string ConsoleText() {
   std::string text;
-  for (const ConsoleRun& run : TheMachine().console) text += run.text;
+  for (const ConsoleRun& run : TheWatched().console) text += run.text;
   return text;
 }
 
 int ConsoleClears() {
-  return TheMachine().console_clears;
+  return TheWatched().console_clears;
 }
 
 void FailConsole(int error_number) {
-  TheMachine().console_error = error_number;
+  TheWatched().console_error = error_number;
 }
 
 }  // namespace headless
@@ -52,12 +53,12 @@ namespace console {
 
 void Clear(process::Caller where) {
   ConsoleCall(where);
-  ++TheMachine().console_clears;
+  ++TheWatched().console_clears;
 }
 
 void SetColour(int colour, process::Caller where) {
   ConsoleCall(where);
-  TheMachine().console_colour = colour;
+  TheWatched().console_colour = colour;
 }
 
 void Write(std::string_view cp437, process::Caller where) {
@@ -82,7 +83,7 @@ bool OutputGone() {
 
 void FreshLine(process::Caller where) {
   ConsoleCall(where);
-  const std::vector<headless::ConsoleRun>& console = TheMachine().console;
+  const std::vector<headless::ConsoleRun>& console = TheWatched().console;
   if (!console.empty() && !console.back().text.ends_with('\n')) Record("\n");
 }
 

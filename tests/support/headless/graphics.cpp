@@ -3,28 +3,29 @@
 
 #include <utility>
 
-#include "platform/headless/machine.h"
+#include "headless/controls.h"
+#include "headless/watched.h"
 #include "platform/screen.h"
 
-using headless::TheMachine;
+using headless::TheWatched;
 
 namespace headless {
 
 void FailDriverRegistration(int code, std::string message) {
-  TheMachine().driver_error = code;
-  TheMachine().driver_message = std::move(message);
+  TheWatched().driver_error = code;
+  TheWatched().driver_message = std::move(message);
 }
 
 void FailOpen(int code) {
-  TheMachine().open_error = code;
+  TheWatched().open_error = code;
 }
 
 bool GraphicsOpen() {
-  return TheMachine().graphics_open;
+  return TheWatched().graphics_open;
 }
 
 int GraphicsOpens() {
-  return TheMachine().graphics_opens;
+  return TheWatched().graphics_opens;
 }
 
 }  // namespace headless
@@ -32,12 +33,12 @@ int GraphicsOpens() {
 namespace graphics {
 
 int RegisterDriver() {
-  TheMachine().result = TheMachine().driver_error;
-  return TheMachine().driver_error;
+  TheWatched().result = TheWatched().driver_error;
+  return TheWatched().driver_error;
 }
 
 void Open() {
-  headless::Machine& m = TheMachine();
+  headless::Watched& m = TheWatched();
   ++m.graphics_opens;
   m.result = m.open_error;
   if (m.open_error != 0) return;
@@ -46,19 +47,19 @@ void Open() {
 }
 
 int Result() {
-  const int result = TheMachine().result;
-  TheMachine().result = 0;
+  const int result = TheWatched().result;
+  TheWatched().result = 0;
   return result;
 }
 
 std::string ErrorMessage(int code) {
   if (code == 0) return "No error";
-  if (code == TheMachine().driver_error) return TheMachine().driver_message;
+  if (code == TheWatched().driver_error) return TheWatched().driver_message;
   return "Graphics error " + std::to_string(code);
 }
 
 void Close() {
-  TheMachine().graphics_open = false;
+  TheWatched().graphics_open = false;
 }
 
 }  // namespace graphics

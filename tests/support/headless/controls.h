@@ -1,6 +1,6 @@
-// Controls of the test backend: scripted keys, recorded console output and tones, virtual time.
-// The busy loop and the pauses spend no time here: both count their inner iterations, and the
-// monotonic clock advances by a set number of microseconds per iteration.
+// The test backend's controls: the headless machine (src/platform/headless) with scripted keys,
+// the console and the tones recorded, failures on request and its virtual time steered. Only the
+// tests link them; the record checkers run the machine unwatched.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/headless/machine.h"
 #include "platform/timer.h"
 
 namespace headless {
-
-// Thrown by keyboard::ReadKey when the script has no key left, so that a test that expected the
-// game to stop waiting fails instead of hanging.
-struct ScriptExhausted {};
 
 // A fresh machine: screen, keys, console, tones, clocks, graphics, quit flag and counters.
 void Reset();

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/headless/headless.h"
+#include "headless/controls.h"
 
 namespace {
 
