@@ -9,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "exit_code.h"
 #include "table/connection_deadlines.h"
 #include "table/http_front.h"
 #include "table/options.h"
@@ -32,7 +33,7 @@ int main(int argc, char* argv[]) {
   const auto parsed = table::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<std::string>(&parsed)) {
     std::cerr << "quintar-table: " << *error << "\n" << table::kUsage;
-    return 2;
+    return kExitRefused;
   }
   table::Options options = std::get<table::Options>(parsed);
   if (options.help) {
