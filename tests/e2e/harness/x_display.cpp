@@ -215,7 +215,7 @@ void XDisplay::StartWindowManager(WindowManager window_manager, const std::strin
   std::vector<std::string> command = {name};
   std::vector<std::string> environment = {"DISPLAY=" + name_, "HOME=" + home};
   if (window_manager == WindowManager::kXfwm4) {
-    command = {"dbus-run-session", "--", name, "--compositor=off"};
+    command = {"dbus-run-session", "--", name};
     // No accessibility bus, whose daemons would outlive the session.
     environment.emplace_back("NO_AT_BRIDGE=1");
   }

@@ -17,7 +17,8 @@
 namespace e2e {
 
 // None: a bare X session. Xfwm4 keeps its settings in xfconf, which it reaches over D-Bus: it
-// runs in a D-Bus session of its own, its compositor off as on a machine without a GPU.
+// runs in a D-Bus session of its own, its compositor on as it starts by default (drawing through
+// XRender, no GPU needed), which changes the events a window's end meets.
 enum class WindowManager { kNone, kOpenbox, kXfwm4, kFluxbox };
 
 // The program's name, "none" for none.
