@@ -63,12 +63,19 @@ start_server() {
   exit 1
 }
 
-# The cores' busy share since the /proc/stat line $1, in per cent.
-busy_since() {
-  local before=($1) after=($(head -1 /proc/stat))
-  local idle=$(( (after[4] + after[5]) - (before[4] + before[5]) )) total=0
-  for i in 1 2 3 4 5 6 7 8; do total=$(( total + after[i] - before[i] )); done
-  echo "$(( 100 * (total - idle) / total ))"
+# Processor time in clock ticks: the whole machine's busy and idle (/proc/stat), and the
+# servers' own and their checkers' (a checker's time is its server's once it has been waited for).
+machine_ticks() {
+  awk '/^cpu / {print $2 + $3 + $4 + $7 + $8 + $9, $5 + $6}' /proc/stat
+}
+servers_ticks() {
+  local own=0 children=0 fields
+  for pid in "$@"; do
+    read -r -a fields < <(cut -d' ' -f14-17 "/proc/$pid/stat")
+    own=$((own + fields[0] + fields[1]))
+    children=$((children + fields[2] + fields[3]))
+  done
+  echo "$own $children"
 }
 
 sum() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%f", a + b}'; }
@@ -85,36 +92,61 @@ figures() {
 }
 
 # wrk on every server at once for the run's seconds: $path, the options in $wrk_options and the
-# script's arguments in $script_arguments.
+# script's arguments in $script_arguments; the servers' process ids in $server_pids. Then where
+# the machine's processor time went meanwhile, in cores: to the checks, the servers, wrk, and
+# the rest (other programs of whoever shares the machine).
 run_wrk() {  # label, threads, connections, ports...
   local label="$1" threads="$2" connections="$3"
   shift 3
   local outputs=() wrks=()
+  local machine_before servers_before started checking_before=0 checking_after=0
+  read -r -a machine_before < <(machine_ticks)
+  read -r -a servers_before < <(servers_ticks "${server_pids[@]}")
+  started="$(date +%s.%N)"
+  for port in "$@"; do checking_before="$(sum "$checking_before" "$(check_seconds "$port")")"; done
   for port in "$@"; do
     local out="$work/wrk-$port-$RANDOM.txt"
     outputs+=("$out")
+    # times: the processor time of the subshell's child, wrk.
     # shellcheck disable=SC2086
-    wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency $wrk_options \
-      "http://127.0.0.1:$port$path" $script_arguments >"$out" 2>"$out.err" &
+    (wrk -t"$threads" -c"$connections" -d"${seconds}s" --latency $wrk_options \
+      "http://127.0.0.1:$port$path" $script_arguments >"$out" 2>"$out.err"; times >"$out.times") &
     wrks+=($!)
   done
-  local stat_before checking_before=0 checking_after=0
-  stat_before="$(head -1 /proc/stat)"
-  for port in "$@"; do checking_before="$(sum "$checking_before" "$(check_seconds "$port")")"; done
   wait "${wrks[@]}"
   for port in "$@"; do checking_after="$(sum "$checking_after" "$(check_seconds "$port")")"; done
-  local busy
-  busy="$(busy_since "$stat_before")"
+  local machine_after servers_after wrk_seconds=0
+  read -r -a machine_after < <(machine_ticks)
+  read -r -a servers_after < <(servers_ticks "${server_pids[@]}")
+  local wall
+  wall="$(awk -v a="$(date +%s.%N)" -v b="$started" 'BEGIN {print a - b}')"
   local server=1
   for out in "${outputs[@]}"; do
     echo "  $label, server $server: $(figures "$out")"
     if [ -s "$out.err" ]; then sort "$out.err" | uniq -c | head -3; fi
     server=$((server + 1))
+    wrk_seconds="$(sum "$wrk_seconds" "$(awk 'NR == 2 {
+      for (i = 1; i <= 2; i++) {split($i, t, /[ms]/); s += 60 * t[1] + t[2]}} END {print s}' \
+      "$out.times")")"
   done
-  echo "  cores busy meanwhile: $busy % (load average $(cut -d' ' -f1 /proc/loadavg))"
+  awk -v hz="$(getconf CLK_TCK)" -v wall="$wall" -v cores="$cores" -v wrk="$wrk_seconds" \
+    -v busy=$((machine_after[0] - machine_before[0])) -v idle=$((machine_after[1] - machine_before[1])) \
+    -v own=$((servers_after[0] - servers_before[0])) \
+    -v checking=$((servers_after[1] - servers_before[1])) -v load="$(cut -d' ' -f1 /proc/loadavg)" \
+    -v label="$label" 'BEGIN {
+      total = (busy + idle) / cores  # ticks of one core over the run
+      rest = busy - own - checking - wrk * hz
+      printf "  processor time meanwhile, in cores of %d: checks %.1f, servers %.1f, wrk %.1f, ", \
+        cores, checking / total, own / total, wrk * hz / total
+      printf "other programs %.1f, idle %.1f (load average %s)\n", rest / total, idle / total, load
+      if (label == "submissions") {
+        printf "  cores busy checking: %.0f %% of all, %.0f %% of what other programs left\n", \
+          100 * checking / (busy + idle), 100 * checking / (busy + idle - rest)
+      }
+    }'
   if [ "$label" = submissions ]; then
     echo "  checks running on average: $(awk -v a="$checking_after" -v b="$checking_before" \
-      -v s="$seconds" 'BEGIN {printf "%.1f", (a - b) / s}') (each server checks $cores at once)"
+      -v s="$wall" 'BEGIN {printf "%.1f", (a - b) / s}') (each server checks $cores at once)"
   fi
 }
 
@@ -135,7 +167,12 @@ for database in sqlite postgresql; do
     echo "$database, $servers server(s), $cores cores:"
     start_server first "$url"
     ports=("$first")
-    if [ "$servers" = 2 ]; then start_server second "$url"; ports+=("$second"); fi
+    server_pids=("$first_pid")
+    if [ "$servers" = 2 ]; then
+      start_server second "$url"
+      ports+=("$second")
+      server_pids+=("$second_pid")
+    fi
     # The table the reads read: every record once.
     for number in $(seq "$records"); do
       curl -sf -o /dev/null --data-binary "@$work/records/$number.rec" \

@@ -1,31 +1,28 @@
 #include "table/answer_cache.h"
 
 namespace table {
+namespace {
 
-std::optional<std::string> AnswerCache::Find(const std::string& key, Clock::time_point now) {
+// The table's JSON at a few limits and its page: more than that is a client asking for every
+// limit there is, whose answers are not worth the memory.
+constexpr std::size_t kMostKept = 8;
+
+}  // namespace
+
+AnswerCache::Answer AnswerCache::Find(const std::string& key, std::int64_t changes) const {
   const std::lock_guard lock(mutex_);
+  if (changes != changes_) return nullptr;
   const auto found = kept_.find(key);
-  if (found == kept_.end() || found->second.until <= now) return std::nullopt;
-  return found->second.answer;
+  return found == kept_.end() ? nullptr : found->second;
 }
 
-std::uint64_t AnswerCache::Generation() {
+void AnswerCache::Keep(const std::string& key, std::int64_t changes, Answer answer) {
   const std::lock_guard lock(mutex_);
-  return generation_;
-}
-
-void AnswerCache::Keep(const std::string& key, std::string answer, std::uint64_t generation,
-                       Clock::time_point now) {
-  if (life_.count() <= 0) return;
-  const std::lock_guard lock(mutex_);
-  if (generation != generation_) return;
-  kept_[key] = {std::move(answer), now + life_};
-}
-
-void AnswerCache::Clear() {
-  const std::lock_guard lock(mutex_);
-  ++generation_;
-  kept_.clear();
+  if (changes != changes_ || (kept_.size() >= kMostKept && !kept_.contains(key))) {
+    kept_.clear();
+    changes_ = changes;
+  }
+  kept_[key] = std::move(answer);
 }
 
 }  // namespace table

@@ -1,39 +1,32 @@
-// The table's answers to its reads, kept for a moment: a table read a thousand times a second
-// is made from the database once. A submission this server stores clears it at once; one stored
-// by another server on the same database shows within the moment.
+// The table's answers to its reads, each kept with the count of the table's changes it was made
+// at (Store::Changes). The count is read from the database at every read, and a read that finds
+// it unchanged is answered with what was made for it, without the rows being read and written out
+// again: a submission stored by any server on the same database shows at the next read.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace table {
 
 class AnswerCache {
  public:
-  using Clock = std::chrono::steady_clock;
-  explicit AnswerCache(std::chrono::milliseconds life) : life_(life) {}
+  using Answer = std::shared_ptr<const std::string>;
 
-  std::optional<std::string> Find(const std::string& key, Clock::time_point now = Clock::now());
-  // Taken before an answer is made from the database: an answer made while a submission was
-  // stored is not kept, as it may not show it.
-  std::uint64_t Generation();
-  void Keep(const std::string& key, std::string answer, std::uint64_t generation,
-            Clock::time_point now = Clock::now());
-  void Clear();
+  // The answer kept under `key` for this count of changes, or none.
+  Answer Find(const std::string& key, std::int64_t changes) const;
+  // Kept for `changes`: an answer made at another count drops all those kept, as they are of
+  // a table that is no more (or, when its count is older, the one just made is of no more use
+  // than theirs). So few kinds of answer are asked for that past a handful all are dropped.
+  void Keep(const std::string& key, std::int64_t changes, Answer answer);
 
  private:
-  struct Kept {
-    std::string answer;
-    Clock::time_point until;
-  };
-  std::chrono::milliseconds life_;
-  std::mutex mutex_;
-  std::map<std::string, Kept> kept_;
-  std::uint64_t generation_ = 0;
+  mutable std::mutex mutex_;
+  std::int64_t changes_ = -1;
+  std::map<std::string, Answer> kept_;
 };
 
 }  // namespace table

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kSerialMark = "{serial}";
 
 // Step n is kSteps[n - 1]. A step once released is never edited: a change is a new step.
-constexpr std::array<std::string_view, 1> kSteps = {
+constexpr std::array<std::string_view, 2> kSteps = {
     R"(CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL);
 CREATE TABLE records (id TEXT PRIMARY KEY, body TEXT NOT NULL, name TEXT NOT NULL,
                       created BIGINT NOT NULL);
@@ -26,6 +26,9 @@ CREATE TABLE entries (seq {serial} PRIMARY KEY,
 CREATE INDEX entries_by_score ON entries (ranked, score DESC, seq);
 CREATE TABLE used_tokens (id TEXT PRIMARY KEY, expires BIGINT NOT NULL);
 CREATE INDEX used_tokens_by_expiry ON used_tokens (expires);)",
+    // The count of the records committed, which the servers' kept answers are checked against.
+    R"(CREATE TABLE entry_changes (id INTEGER PRIMARY KEY, changes BIGINT NOT NULL);
+INSERT INTO entry_changes (id, changes) VALUES (1, 0);)",
 };
 
 std::string ForDialect(std::string_view step, Dialect dialect) {

@@ -47,8 +47,7 @@ Service::Service(Store& store, const RecordChecker& checker, CheckSlots& slots,
       slots_(slots),
       limiter_(limiter),
       metrics_(metrics),
-      options_(std::move(options)),
-      answers_(options_.answers_kept) {}
+      options_(std::move(options)) {}
 
 Response Service::Handle(const Request& request) {
   std::string route = "other";
@@ -166,7 +165,6 @@ Response Service::Submit(const Request& request) {
     submission.entries.push_back(std::move(entry));
   }
   const std::vector<Entry> stored = store_.Submit(submission);
-  answers_.Clear();
   nlohmann::json entries = nlohmann::json::array();
   for (const Entry& entry : stored) {
     nlohmann::json item = EntryJson(entry);
@@ -185,12 +183,9 @@ Response Service::TableRows(const Request& request) {
     }
     limit = std::min(value, kMostRows);
   }
-  const std::string key = "table " + std::to_string(limit);
-  if (auto kept = answers_.Find(key)) return Text(200, kJsonType, std::move(*kept));
-  const std::uint64_t generation = answers_.Generation();
-  Response response = Json(200, TableJson(store_.Table(true, limit), store_.Table(false, limit)));
-  answers_.Keep(key, response.body, generation);
-  return response;
+  return Kept(kJsonType, "table " + std::to_string(limit), [&] {
+    return Json(200, TableJson(store_.Table(true, limit), store_.Table(false, limit))).body;
+  });
 }
 
 Response Service::RecordText(const std::string& id) {
@@ -206,15 +201,22 @@ Response Service::Health() {
 }
 
 Response Service::TablePage() {
-  constexpr std::string_view kKey = "page";
-  auto page = answers_.Find(std::string(kKey));
-  if (!page) {
-    const std::uint64_t generation = answers_.Generation();
-    page = TablePageHtml(store_.Table(true, kDefaultRows), store_.Table(false, kDefaultRows),
+  return Kept("text/html; charset=utf-8", "page", [&] {
+    return TablePageHtml(store_.Table(true, kDefaultRows), store_.Table(false, kDefaultRows),
                          options_.page_url);
-    answers_.Keep(std::string(kKey), *page, generation);
+  });
+}
+
+Response Service::Kept(const std::string& content_type, const std::string& key,
+                       const std::function<std::string()>& make) {
+  // Read before the rows: an answer is never of an older table than the count it is kept with.
+  const std::int64_t changes = store_.Changes();
+  AnswerCache::Answer answer = answers_.Find(key, changes);
+  if (!answer) {
+    answer = std::make_shared<const std::string>(make());
+    answers_.Keep(key, changes, answer);
   }
-  return Text(200, "text/html; charset=utf-8", std::move(*page));
+  return Text(200, content_type, *answer);
 }
 
 }  // namespace table

@@ -2,7 +2,6 @@
 // The HTTP library's routes, the tests and the fuzzer all call Handle.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -23,8 +22,6 @@ struct ServiceOptions {
   std::string page_url;  // the game's page, linked from the table's HTML; empty: none
   // Unix seconds now: the tokens' expiry and the entries' time.
   std::function<std::int64_t()> now;
-  // How long an answer of the table's reads is kept (answer_cache.h).
-  std::chrono::milliseconds answers_kept{1000};
 };
 
 class Service {
@@ -42,6 +39,9 @@ class Service {
   Response RecordText(const std::string& id);
   Response Health();
   Response TablePage();
+  // The answer kept under `key` while the table is unchanged, or one made anew.
+  Response Kept(const std::string& content_type, const std::string& key,
+                const std::function<std::string()>& make);
   std::string Key();
 
   Store& store_;

@@ -3,11 +3,13 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
 #include "table/digest.h"
 #include "table/migrations.h"
+#include "table/shared_read.h"
 #include "table/sql_connection.h"
 #include "table/store.h"
 
@@ -116,8 +118,11 @@ Entry EntryOf(const std::vector<std::string>& row) {
 
 class SqlStore : public Store {
  public:
-  SqlStore(Connect connect, std::size_t connections) : pool_(std::move(connect), connections) {
+  // `share_changes`: one read of the count serves the requests that wait for it meanwhile.
+  SqlStore(Connect connect, std::size_t connections, bool share_changes)
+      : pool_(std::move(connect), connections) {
     Migrate(*pool_.Take());
+    if (share_changes) shared_changes_.emplace([this] { return ReadChanges(); });
   }
 
   std::string SigningKey() override {
@@ -144,6 +149,8 @@ class SqlStore : public Store {
       if (!added.empty()) {
         lease->Query("DELETE FROM used_tokens WHERE expires < $1", {submission.time});
         for (const NewEntry& entry : submission.entries) Add(*lease, submission, entry);
+        // Last, so that the one row every submission writes is held for the commit alone.
+        lease->Query("UPDATE entry_changes SET changes = changes + 1 WHERE id = 1", {});
       }
       transaction.Commit();
     }
@@ -167,6 +174,10 @@ class SqlStore : public Store {
       if (ranked) entry.rank = static_cast<std::int64_t>(entries.size());
     }
     return entries;
+  }
+
+  std::int64_t Changes() override {
+    return shared_changes_ ? shared_changes_->Get() : ReadChanges();
   }
 
   std::optional<std::string> RecordText(const std::string& record_id) override {
@@ -197,6 +208,11 @@ class SqlStore : public Store {
          std::int64_t{ranked}, submission.time});
   }
 
+  std::int64_t ReadChanges() {
+    const SqlRows rows = pool_.Take()->Query("SELECT changes FROM entry_changes WHERE id = 1", {});
+    return std::stoll(rows.at(0).at(0));
+  }
+
   static std::int64_t RankOf(SqlConnection& connection, std::int32_t score, std::int64_t seq) {
     const SqlRows ahead = connection.Query(
         "SELECT COUNT(*) FROM entries WHERE ranked = 1 AND (score > $1 OR (score = $1 AND seq < "
@@ -206,12 +222,13 @@ class SqlStore : public Store {
   }
 
   Pool pool_;
+  std::optional<SharedRead> shared_changes_;
 };
 
 // Enough for every request thread that reads at once; SQLite's writers queue on its lock.
 constexpr std::size_t kSqliteConnections = 64;
 // A few servers' worth within PostgreSQL's own 100 connections; requests beyond it wait for one
-// (most reads are answered from the answers kept).
+// (most reads are answered from the answers kept, after one shared read of the count).
 constexpr std::size_t kPostgresqlConnections = 16;
 
 }  // namespace
@@ -221,11 +238,13 @@ std::unique_ptr<Store> OpenStore(const std::string& database) {
     const std::string path = database.substr(kSqlitePrefix.size());
     // A table in memory lives in its one connection.
     const std::size_t connections = path == ":memory:" ? 1 : kSqliteConnections;
-    return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, connections);
+    // A row read in the process costs less than a wait for another request's read.
+    return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, connections, false);
   }
   if (database.starts_with("postgresql://") || database.starts_with("postgres://")) {
+    // Each read is a round trip: many at once would wait for the pool's connections.
     return std::make_unique<SqlStore>([database] { return ConnectPostgresql(database); },
-                                      kPostgresqlConnections);
+                                      kPostgresqlConnections, true);
   }
   throw StoreError("the database must be sqlite:FILE or postgresql://...: " + database);
 }

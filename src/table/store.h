@@ -58,6 +58,9 @@ class Store {
   virtual std::vector<Entry> Submit(const Submission& submission) = 0;
   // The best `limit` ranked entries, or practice entries, by score; ties in the order committed.
   virtual std::vector<Entry> Table(bool ranked, int limit) = 0;
+  // A count that every record committed raises, in the same transaction: the same count, the
+  // same table, whichever server on this database reads it. Read after the call began.
+  virtual std::int64_t Changes() = 0;
   virtual std::optional<std::string> RecordText(const std::string& record_id) = 0;
   // Throws when the database does not answer.
   virtual void Ping() = 0;

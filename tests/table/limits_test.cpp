@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "table/answer_cache.h"
 #include "table/rate_limiter.h"
@@ -32,25 +34,43 @@ TEST(RateLimiter, ZeroAMinuteIsNoLimit) {
   for (int sent = 0; sent < 1000; ++sent) ASSERT_EQ(limiter.SecondsToWait("a"), 0);
 }
 
-TEST(AnswerCache, AnAnswerIsKeptForItsLifeAndClearedByAStore) {
-  table::AnswerCache cache(std::chrono::milliseconds(1000));
-  const auto start = table::AnswerCache::Clock::now();
-  cache.Keep("table", "answer", cache.Generation(), start);
-  EXPECT_EQ(cache.Find("table", start + std::chrono::milliseconds(999)), "answer");
-  EXPECT_FALSE(cache.Find("table", start + std::chrono::milliseconds(1000)));
-  EXPECT_FALSE(cache.Find("page", start));
-
-  cache.Keep("table", "answer", cache.Generation(), start);
-  cache.Clear();
-  EXPECT_FALSE(cache.Find("table", start));
+std::shared_ptr<const std::string> Made(const char* text) {
+  return std::make_shared<const std::string>(text);
 }
 
-TEST(AnswerCache, AnAnswerMadeWhileAStoreWentOnIsNotKept) {
-  table::AnswerCache cache(std::chrono::milliseconds(1000));
-  const std::uint64_t before = cache.Generation();
-  cache.Clear();  // a submission stored while the answer was being made
-  cache.Keep("table", "stale", before);
-  EXPECT_FALSE(cache.Find("table"));
+TEST(AnswerCache, AnAnswerServesItsOwnCountOfChangesOnly) {
+  table::AnswerCache cache;
+  EXPECT_FALSE(cache.Find("table", 0));
+  cache.Keep("table", 3, Made("at three"));
+  cache.Keep("page", 3, Made("page at three"));
+  EXPECT_EQ(*cache.Find("table", 3), "at three");
+  EXPECT_EQ(*cache.Find("page", 3), "page at three");
+  EXPECT_FALSE(cache.Find("table", 4));
+  EXPECT_FALSE(cache.Find("other", 3));
+
+  // A record committed: what was kept is of the table before it.
+  cache.Keep("table", 4, Made("at four"));
+  EXPECT_EQ(*cache.Find("table", 4), "at four");
+  EXPECT_FALSE(cache.Find("page", 4));
+  EXPECT_FALSE(cache.Find("page", 3));
+  // A read that began before it and ends after: its answer is kept for its own count alone.
+  cache.Keep("page", 3, Made("page at three"));
+  EXPECT_FALSE(cache.Find("table", 4));
+  EXPECT_EQ(*cache.Find("page", 3), "page at three");
+}
+
+TEST(AnswerCache, AClientAskingForEveryLimitDoesNotFillTheMemory) {
+  table::AnswerCache cache;
+  for (int limit = 1; limit <= 1000; ++limit) {
+    cache.Keep("table " + std::to_string(limit), 7, Made("rows"));
+  }
+  int kept = 0;
+  for (int limit = 1; limit <= 1000; ++limit) {
+    if (cache.Find("table " + std::to_string(limit), 7)) ++kept;
+  }
+  EXPECT_GE(kept, 1);
+  EXPECT_LE(kept, 8);
+  EXPECT_TRUE(cache.Find("table 1000", 7));
 }
 
 }  // namespace

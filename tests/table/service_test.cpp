@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "scratch_files.h"
 #include "table_records.h"
 
 namespace table_test {
@@ -59,7 +60,7 @@ class ServiceTest : public ::testing::Test {
 
 TEST_F(ServiceTest, AGameOnATableSeedWithItsTokenRanks) {
   const auto [record, token] = TableGame();
-  // Read before: the table's answer kept for a moment still shows the entry at once.
+  // Read before: the table's answer kept since shows the entry at once.
   EXPECT_TRUE(json::parse(Get("/api/table").body)["ranked"].empty());
   const Response response = Post(record, {{"name", "Anna"}, {"token", token}});
   ASSERT_EQ(response.status, 201) << response.body;
@@ -138,6 +139,45 @@ TEST_F(ServiceTest, TheSameRecordTwiceIsOneEntry) {
   EXPECT_EQ(second.status, 201);
   EXPECT_EQ(json::parse(second.body)["entries"], json::parse(first.body)["entries"]);
   EXPECT_EQ(json::parse(Get("/api/table").body)["practice"].size(), 2u);
+}
+
+// Two servers on one database, as two handlers on one SQLite file, each with its answers kept:
+// what one stores shows at once in the other's table and page.
+TEST(ServicesOnOneDatabase, AnEntryStoredByOneServerShowsAtOnceOnTheOther) {
+  const ScratchFolder folder;
+  const std::string database = "sqlite:" + (folder.Path() / "table.sqlite").string();
+  const auto first_store = table::OpenStore(database);
+  const auto second_store = table::OpenStore(database);
+  const table::RecordChecker checker{QUINTAR_TABLE_CHECKER, {}};
+  table::CheckSlots slots{2, 2};
+  table::RateLimiter limiter{0};
+  table::Metrics metrics;
+  const auto now = [] { return std::int64_t{1'800'000'000}; };
+  table::Service first(*first_store, checker, slots, limiter, metrics, {"", now});
+  table::Service second(*second_store, checker, slots, limiter, metrics, {"", now});
+  const auto get = [](table::Service& service, const std::string& path) {
+    const Response response = service.Handle({"GET", path, {}, "", "127.0.0.1"});
+    EXPECT_EQ(response.status, 200);
+    return response.body;
+  };
+  const auto send = [](table::Service& service, const std::string& record) {
+    return service.Handle({"POST", "/api/records", {{"name", "Cleo"}}, record, "127.0.0.1"});
+  };
+
+  for (int read = 0; read < 2; ++read) {
+    EXPECT_TRUE(json::parse(get(second, "/api/table"))["practice"].empty());
+    EXPECT_EQ(get(second, "/").find("Cleo"), std::string::npos);
+  }
+  const Response stored = send(first, Golden("slow_level_2.rec"));
+  ASSERT_EQ(stored.status, 201) << stored.body;
+  const std::string table = get(second, "/api/table");
+  ASSERT_EQ(json::parse(table)["practice"].size(), 1u);
+  EXPECT_EQ(json::parse(table)["practice"][0]["name"], "Cleo");
+  EXPECT_NE(get(second, "/").find("Cleo"), std::string::npos);
+  // The same record sent again changes nothing, on either server.
+  EXPECT_EQ(send(second, Golden("slow_level_2.rec")).status, 201);
+  EXPECT_EQ(get(first, "/api/table"), table);
+  EXPECT_EQ(get(second, "/api/table"), table);
 }
 
 TEST_F(ServiceTest, ARecordThatDoesNotPlayAsWrittenIsRefusedWithItsGameAndLine) {

@@ -124,6 +124,28 @@ TEST_P(StoreTest, EveryServerOnOneDatabaseSignsWithTheSameKeyAndTheSchemaIsKept)
   EXPECT_EQ(second->Table(true, 10).size(), 1u);
 }
 
+// What the servers' kept answers are checked against: the count moves with every record
+// committed, from whichever server, and with nothing else.
+TEST_P(StoreTest, TheCountOfChangesMovesWithEachRecordCommittedOnly) {
+  const std::unique_ptr<table::Store> second = table::OpenStore(database_);
+  const std::int64_t empty = store_->Changes();
+  EXPECT_EQ(second->Changes(), empty);
+
+  store_->Submit(Record("a", {Game(1, 500, "t1")}));
+  const std::int64_t one = second->Changes();
+  EXPECT_NE(one, empty);
+  EXPECT_EQ(store_->Changes(), one);
+
+  second->Submit(Record("a", {Game(1, 500, "t1")}));  // the same record: no change
+  store_->Table(true, 10);
+  store_->SigningKey();
+  EXPECT_EQ(store_->Changes(), one);
+
+  second->Submit(Record("b", {Game(1, 700)}));
+  EXPECT_NE(store_->Changes(), one);
+  EXPECT_NE(store_->Changes(), empty);
+}
+
 TEST_P(StoreTest, SubmissionsAtOnceFromManyThreadsAreEachKeptOnce) {
   constexpr int kThreads = 8;
   constexpr int kEach = 25;
