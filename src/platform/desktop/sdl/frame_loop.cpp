@@ -9,10 +9,14 @@
 
 #include "platform/desktop/sdl/wake_up.h"
 #include "platform/desktop/sdl/window_events.h"
+#include "platform/desktop/system/wake_on_time.h"
 
 namespace sdl {
 
 void FrameLoop::Restart() {
+  // A change is presented a fraction of a millisecond after it was drawn, and on a busy machine
+  // the wake-up for that would otherwise wait behind other processes' turns.
+  wake_on_time::Ask();
   beat_ = Clock::now();
   presented_ = Clock::time_point::min();
   due_.reset();

@@ -4,15 +4,32 @@
 #include "platform/desktop/sdl/x11_window_info.h"
 
 namespace sdl {
+namespace {
+
+bool PlayerChose() {
+  return SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+}
+
+// The child's answer, asked once a run: every window of the run is drawn alike.
+bool GraphicsCard() {
+  static const bool card = renderer_probe::GraphicsCardDraws();
+  return card;
+}
+
+}  // namespace
+
+bool DrawsIntoItsSurface() {
+  if (PlayerChose() || !X11IsTheVideoDriver() || GraphicsCard()) return false;
+  // The window's pixels go straight to the display: SDL would otherwise copy them through
+  // OpenGL, which loads it after all.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return true;
+}
 
 SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr || renderer_probe::GraphicsCardDraws()) {
-    return SDL_CreateRenderer(window, -1, 0);
-  }
-  // On X the window's pixels go straight to the display: SDL would otherwise copy them through
-  // OpenGL, which loads it after all. Other drivers (Wayland) make the software renderer's
-  // window surface only through OpenGL, drawn on the processor where there is no card.
-  if (X11IsTheVideoDriver()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (PlayerChose() || GraphicsCard()) return SDL_CreateRenderer(window, -1, 0);
+  // Other drivers (Wayland) make the software renderer's window surface only through OpenGL,
+  // drawn on the processor where there is no card.
   if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) {
     return renderer;
   }

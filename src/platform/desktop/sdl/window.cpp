@@ -48,14 +48,8 @@ int Window::Open() {
   const auto frame = X11FrameExtents(window_);
   if (frame) FitFrame(desktop, *frame);
   QuitWhenX11ConnectionIsLost(window_);
-  // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
-  // not it may spin; the frame loop paces the presents itself.
-  renderer_ = CreateRenderer(window_);
-  if (renderer_ != nullptr) {
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 screen::kWidth, screen::kHeight);
-  }
-  if (texture_ == nullptr || SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0) {
+  if (DrawsIntoItsSurface()) surface_ = WindowSurface::Of(window_);
+  if (surface_ == nullptr && !MakeRenderer()) {
     Close();
     return -1;
   }
@@ -74,7 +68,19 @@ int Window::Open() {
   return 0;
 }
 
+bool Window::MakeRenderer() {
+  // Without vsync: where it is honoured it blocks the main loop in the present, and where it is
+  // not it may spin; the frame loop paces the presents itself.
+  renderer_ = CreateRenderer(window_);
+  if (renderer_ != nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 screen::kWidth, screen::kHeight);
+  }
+  return texture_ != nullptr && SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) == 0;
+}
+
 void Window::Close() {
+  surface_.reset();
   // The window went with the X server's connection: destroying it would wait for the server's
   // answer for ever.
   if (X11ConnectionLost()) {
@@ -123,6 +129,7 @@ void Window::ToggleFullScreen() {
 }
 
 bool Window::DrawnByTheCpu() const {
+  if (surface_ != nullptr) return true;
   SDL_RendererInfo info;
   return renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
          (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -143,7 +150,17 @@ bool Window::EventsQueued() const {
 bool Window::PresentIfChanged() {
   const bool changed = screen::CopyIfChanged(seen_change_, *pixels_);
   if (!changed && !repaint_) return false;
+  const bool repaint = repaint_;
   repaint_ = false;
+  if (surface_ != nullptr) {
+    surface_->Show(*pixels_, repaint);
+  } else {
+    PresentThroughTheRenderer();
+  }
+  return true;
+}
+
+void Window::PresentThroughTheRenderer() {
   void* texels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) == 0) {
@@ -162,7 +179,6 @@ bool Window::PresentIfChanged() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
-  return true;
 }
 
 void Window::FitFrame(const SDL_Rect& desktop, const FrameExtents& frame) {

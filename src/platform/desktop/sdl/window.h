@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/desktop/sdl/window_surface.h"
 #include "platform/desktop/sdl/x11_frame_extents.h"
 #include "platform/screen.h"
 
@@ -33,7 +34,8 @@ class Window {
 
   // How long one display frame lasts, in milliseconds.
   double FramePeriodMilliseconds() const { return 1000.0 / refresh_hz_; }
-  // SDL's software renderer draws the window: there is no display's beat to wait for.
+  // The processor draws the window (into its surface, or through SDL's software renderer): there
+  // is no display's beat to wait for.
   bool DrawnByTheCpu() const;
 
   // The framebuffer changed since the last present, or the window needs repainting.
@@ -53,8 +55,12 @@ class Window {
   // The menus' icon, for the window manager's title bar and task switcher.
   void ShowTheIcon();
   void FindRefreshRate();
+  // Draws through a renderer: true when it was made, with its texture.
+  bool MakeRenderer();
+  void PresentThroughTheRenderer();
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<WindowSurface> surface_;  // or the renderer and its texture
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int refresh_hz_ = 60;
