@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # than a few at once only slows them into their time limits.
 TEST_JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: run table bench-table build check package package-check web serve bench-web test test-suites golden deps package-deps package-check-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
+.PHONY: run table bench-table build check package package-check package-check-sid web serve bench-web test test-suites golden deps package-deps package-check-deps package-sid-deps web-deps test-deps bench-deps fuzz-deps bench fuzz format format-check clean
 
 run: build
 	./build/release/quintar
@@ -54,6 +54,12 @@ package: package-deps
 # tests (debian/tests) run against it installed on this machine, as root or with sudo.
 package-check: package package-check-deps
 	./packaging/check-package.sh build/package
+
+# The source package built in a Debian unstable (sid) chroot, as a sponsor builds an upload, and
+# sid's lintian run on it: build/package-sid. Needs root and the network, so make test leaves it
+# out (packaging/README.md).
+package-check-sid: package-sid-deps
+	JOBS=$(JOBS) ./packaging/check-in-sid.sh build/package-sid
 
 # The one-minute loop: the unit tests and the include boundary with the backend contract, on the
 # sanitizers' build.
@@ -137,6 +143,9 @@ package-deps:
 
 package-check-deps:
 	./scripts/install-deps.sh package-check
+
+package-sid-deps:
+	./scripts/install-deps.sh package-sid
 
 # The world table's server under load: reads, verified submissions and idle connections, on
 # SQLite and PostgreSQL, one server and two (bench/table_bench.sh).

@@ -7,9 +7,15 @@
 # Everything it leaves (.orig.tar.gz, .dsc, .debian.tar.xz, the .deb and its -dbgsym,
 # .buildinfo, .changes and the build's log) goes into the folder given, by default
 # build/package. The time stamps inside are the commit's, so that the same commit makes the
-# same packages.
+# same packages. With --source-only it leaves the source package alone (.orig.tar.gz, .dsc,
+# .debian.tar.xz), for another system to build (packaging/check-in-sid.sh).
 set -euo pipefail
 
+source_only=false
+if [ "${1:-}" = --source-only ]; then
+  source_only=true
+  shift
+fi
 top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
 out=$(realpath -m "${1:-$top/build/package}")
 commit=$(git -C "$top" rev-parse --verify "${QUINTAR_PACKAGE_COMMIT:-HEAD}^{commit}")
@@ -35,12 +41,16 @@ archive -- . ':!debian' | gzip -9n >"$out/source/quintar_$upstream.orig.tar.gz"
 tar -C "$out/source" -xzf "$out/source/quintar_$upstream.orig.tar.gz"
 archive -- debian | tar -C "$out/source" -xf -
 
-log="$out/quintar_${version}_$(dpkg --print-architecture).build"
-# The log opens with the build's options as a build daemon's does: blhc reads the number of
-# jobs there to know how far apart a parallel build prints an object's name and its command.
-{
-  echo "DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}"
-  cd "$out/source/quintar-$upstream" && dpkg-buildpackage -us -uc
-} 2>&1 | tee "$log"
+if $source_only; then
+  (cd "$out/source" && dpkg-source --build "quintar-$upstream" >/dev/null)
+else
+  log="$out/quintar_${version}_$(dpkg --print-architecture).build"
+  # The log opens with the build's options as a build daemon's does: blhc reads the number of
+  # jobs there to know how far apart a parallel build prints an object's name and its command.
+  {
+    echo "DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS:-}"
+    cd "$out/source/quintar-$upstream" && dpkg-buildpackage -us -uc
+  } 2>&1 | tee "$log"
+fi
 find "$out/source" -maxdepth 1 -type f -exec mv -t "$out" {} +
 rm -rf "$out/source"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building the game needs; each other target adds what it needs
 # beyond that: "package" what dpkg-buildpackage needs to make the Debian packages,
-# "package-check" what runs the package's own tests installed, "web" the browser build's
+# "package-check" what runs the package's own tests installed, "package-sid" what makes the sid
+# chroot the source package is checked in, "web" the browser build's
 # toolchain, "bench" the benchmark library and the window tests' X server, "fuzz" the fuzzers'
 # compiler, and "test" everything the tests need, the browser its tests drive among it.
 # Only missing packages are installed; the package lists are refreshed once, before the first install.
@@ -19,6 +20,8 @@ build_packages+=(libcurl4-openssl-dev)
 package_packages=(build-essential dpkg-dev debhelper)
 # debian/tests run by autopkgtest against the installed package.
 package_check_packages=(autopkgtest)
+# The sid chroot that the source package is built and checked in.
+package_sid_packages=(debootstrap)
 # The phases' benchmark runs the game as the window tests do: their harness, X server and keys.
 # wrk and PostgreSQL load the world table's server (make bench-table).
 bench_packages=(libbenchmark-dev libgtest-dev xvfb xdotool wrk postgresql-15)
@@ -51,13 +54,14 @@ case "${1:-build}" in
   build) ;;
   package) wanted+=("${package_packages[@]}") ;;
   package-check) wanted+=("${package_packages[@]}" "${package_check_packages[@]}") ;;
+  package-sid) wanted+=("${package_packages[@]}" "${package_sid_packages[@]}") ;;
   web) wanted+=("${web_packages[@]}") ;;
   bench) wanted+=("${bench_packages[@]}") ;;
   fuzz) wanted+=("${fuzz_packages[@]}") ;;
   test)
     wanted+=("${package_packages[@]}" "${package_check_packages[@]}" "${test_packages[@]}"
              "${fuzz_packages[@]}" "${web_packages[@]}" "${browser_packages[@]}") ;;
-  *) echo "usage: $0 [build|package|package-check|web|bench|fuzz|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|package|package-check|package-sid|web|bench|fuzz|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,7 +11,7 @@ constexpr auto kIdleLife = std::chrono::seconds(30);
 
 }  // namespace
 
-void GrowingPool::enqueue(std::function<void()> task) {
+EnqueueAnswer GrowingPool::enqueue(std::function<void()> task) {
   const std::lock_guard lock(mutex_);
   tasks_.push_back(std::move(task));
   if (idle_ < tasks_.size() && threads_ < most_) {
@@ -19,6 +19,9 @@ void GrowingPool::enqueue(std::function<void()> task) {
     std::thread([this] { Work(); }).detach();
   }
   work_.notify_one();
+  // Every task is taken: one that finds every thread busy waits for the next free one ("true",
+  // or nothing where the library asks nothing).
+  return static_cast<EnqueueAnswer>(true);
 }
 
 void GrowingPool::shutdown() {

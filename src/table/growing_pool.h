@@ -9,8 +9,14 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace table {
+
+// Whether the library took a task, as newer versions of it ask (a bounded queue may refuse one);
+// Debian 12's asks nothing.
+using EnqueueAnswer =
+    decltype(std::declval<httplib::TaskQueue&>().enqueue(std::function<void()>()));
 
 class GrowingPool : public httplib::TaskQueue {
  public:
@@ -19,7 +25,7 @@ class GrowingPool : public httplib::TaskQueue {
   GrowingPool(const GrowingPool&) = delete;
   GrowingPool& operator=(const GrowingPool&) = delete;
 
-  void enqueue(std::function<void()> task) override;
+  EnqueueAnswer enqueue(std::function<void()> task) override;
   void shutdown() override;
 
  private:

@@ -7,6 +7,19 @@
 namespace table {
 namespace {
 
+// The statement with its values for $1, $2...: libpqxx 6 (Debian 12's) takes them as dynamic
+// parameters, which later versions replaced with their params and libpqxx 8 dropped.
+pqxx::result Execute(pqxx::transaction_base& work, const std::string& query,
+                     const std::vector<std::string>& texts) {
+#if PQXX_VERSION_MAJOR < 7
+  return work.exec_params(query, pqxx::prepare::make_dynamic_params(texts));
+#else
+  pqxx::params parameters;
+  parameters.append_multi(texts);
+  return work.exec(query, parameters);
+#endif
+}
+
 class PostgresqlConnection : public SqlConnection {
  public:
   explicit PostgresqlConnection(const std::string& uri) {
@@ -57,13 +70,12 @@ class PostgresqlConnection : public SqlConnection {
     SqlRows rows;
     Guarded([&] {
       const std::string query(sql);
-      const auto parameters = pqxx::prepare::make_dynamic_params(texts);
       pqxx::result result;
       if (work_) {
-        result = work_->exec_params(query, parameters);
+        result = Execute(*work_, query, texts);
       } else {
         pqxx::nontransaction alone(*connection_);
-        result = alone.exec_params(query, parameters);
+        result = Execute(alone, query, texts);
       }
       rows.reserve(result.size());
       for (const auto& row : result) {
