@@ -75,7 +75,7 @@ if ! in_sid --offline su builder -c "cd $work && dpkg-source -x quintar_*.dsc so
   echo "$0: the build in sid failed; its log: $log" >&2
   exit 1
 fi
-in_sid su builder -c "cd $work && lintian --info --display-experimental --pedantic quintar_*.changes" \
+in_sid su builder -c "cd $work && lintian --display-info --display-experimental --pedantic quintar_*.changes" \
   >"$out/lintian.txt" 2>&1 || true
 find "$root$work" -maxdepth 1 -type f -exec cp -t "$out" {} +
 cat "$out/lintian.txt"

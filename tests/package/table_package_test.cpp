@@ -1,5 +1,5 @@
 // The world table's package as make package leaves it: the server, its record checker, its
-// systemd unit, its manual page and its lintian overrides, nothing else; the unit runs it under
+// systemd unit and its manual page, nothing else; the unit runs it under
 // a user made for the run with its table in /var/lib/quintar-table and the hardening systemd's
 // own analysis scores lowest, and which systemd loads without a warning; the server itself
 // answers its command line from the package.
@@ -60,7 +60,6 @@ TEST_F(TablePackageTest, HoldsTheServerItsCheckerItsUnitAndItsManualPageAndNothi
                        "-rw-r--r-- root/root ./" + kTableManualPage,
                        "-rw-r--r-- root/root ./usr/share/doc/quintar-table/copyright",
                        "-rw-r--r-- root/root ./usr/share/doc/quintar-table/changelog.Debian.gz",
-                       "-rw-r--r-- root/root ./usr/share/lintian/overrides/quintar-table",
                    }));
   EXPECT_EQ(Field("Package"), "quintar-table");
   EXPECT_EQ(Field("Section"), "net");
