@@ -1,5 +1,6 @@
 #include "table/connection_deadlines.h"
 
+#include <dlfcn.h>
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -113,9 +114,12 @@ void Answered(const std::string& address, int port) {
 
 }  // namespace table::deadlines
 
-// The library's accept, noted. accept4 is the C library's own, so this does not call itself.
-extern "C" int accept(int listening, sockaddr* address, socklen_t* length) {
-  const int socket = accept4(listening, address, length, 0);
+// The library's accept, noted: Debian 12's library calls accept, newer ones accept4; both come
+// here, and go on to the C library's own.
+extern "C" int accept4(int listening, sockaddr* address, socklen_t* length, int flags) {
+  using Accept = int (*)(int, sockaddr*, socklen_t*, int);
+  static const auto c_library = reinterpret_cast<Accept>(dlsym(RTLD_NEXT, "accept4"));
+  const int socket = c_library(listening, address, length, flags);
   if (socket < 0) return socket;
   auto& watcher = table::deadlines::TheWatcher();
   const std::lock_guard lock(watcher.mutex);
@@ -128,4 +132,8 @@ extern "C" int accept(int listening, sockaddr* address, socklen_t* length) {
   watcher.connections[socket] = {peer, std::chrono::steady_clock::now() + watcher.request};
   watcher.sockets[peer] = socket;
   return socket;
+}
+
+extern "C" int accept(int listening, sockaddr* address, socklen_t* length) {
+  return accept4(listening, address, length, 0);
 }

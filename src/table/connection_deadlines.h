@@ -3,8 +3,8 @@
 // read alone, so a client sending a byte a second would keep its thread for as long as it liked.
 //
 // The library accepts its connections itself and offers no hook there; this program's own
-// accept() takes its place (the library calls it through the dynamic linker) and notes each
-// connection, and a watcher thread shuts down those past their time.
+// accept() and accept4() take the C library's place (the library calls them through the dynamic
+// linker) and note each connection, and a watcher thread shuts down those past their time.
 #pragma once
 
 #include <chrono>
