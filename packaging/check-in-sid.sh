@@ -71,7 +71,8 @@ log="$out/quintar_${version}_$(dpkg --print-architecture).build"
 in_sid lintian --version | tee "$out/lintian-version"
 if ! in_sid --offline su builder -c "cd $work && dpkg-source -x quintar_*.dsc source &&
        cd source && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -us -uc" >"$log" 2>&1; then
-  tail -n 40 "$log" >&2
+  # The compiler's errors first, where there are any: a parallel build's last lines are make's.
+  grep -E -m 20 -A 3 ': (fatal )?error: ' "$log" >&2 || tail -n 40 "$log" >&2
   echo "$0: the build in sid failed; its log: $log" >&2
   exit 1
 fi

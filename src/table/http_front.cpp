@@ -29,10 +29,10 @@ Request RequestOf(const httplib::Request& from, std::string body, const TrustedP
   }
   request.body = std::move(body);
   std::vector<std::string> forwarded_for;
-  const std::size_t hops = from.get_header_value_count("X-Forwarded-For");
-  for (std::size_t hop = 0; hop < hops; ++hop) {
-    forwarded_for.push_back(from.get_header_value("X-Forwarded-For", hop));
-  }
+  // Each of the header's lines, in the order the library's getter by number gives them (whose
+  // arguments differ between its versions).
+  const auto [first, last] = from.headers.equal_range("X-Forwarded-For");
+  for (auto hop = first; hop != last; ++hop) forwarded_for.push_back(hop->second);
   request.client = proxies.ClientOf(from.remote_addr, forwarded_for);
   return request;
 }
