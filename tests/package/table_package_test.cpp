@@ -74,7 +74,8 @@ TEST_F(TablePackageTest, TheUnitRunsTheServerUnderAUserOfItsOwnWithTheLowestExpo
   const std::string unit = FileText(Unpacked(kUnit));
   for (const char* line : {"DynamicUser=yes\n", "StateDirectory=quintar-table\n",
                            "ExecStart=/usr/bin/quintar-table --listen 127.0.0.1:8080 --database "
-                           "sqlite:/var/lib/quintar-table/quintar-table.sqlite\n"}) {
+                           "sqlite:/var/lib/quintar-table/quintar-table.sqlite --trusted-proxy "
+                           "127.0.0.1\n"}) {
     EXPECT_NE(unit.find(line), std::string::npos) << line << unit;
   }
   const CommandResult analysis =
