@@ -83,10 +83,16 @@ class Pool {
   std::size_t open_ = 0;
 };
 
-// A transaction that is rolled back unless committed.
+// A transaction that writes, rolled back unless committed. SQLite lets one writer in at a time,
+// and one that finds it taken sleeps in SQLite's busy handler, up to 100 ms between tries, long
+// after it is free: this process's writers take turns on `turn` instead, and only another
+// process's writer is waited for there.
 class Transaction {
  public:
-  explicit Transaction(SqlConnection& connection) : connection_(connection) { connection.Begin(); }
+  Transaction(SqlConnection& connection, std::mutex& turn) : connection_(connection) {
+    if (connection.Kind() == Dialect::kSqlite) turn_ = std::unique_lock(turn);
+    connection.Begin();
+  }
   ~Transaction() {
     if (!done_) connection_.Rollback();
   }
@@ -99,6 +105,7 @@ class Transaction {
 
  private:
   SqlConnection& connection_;
+  std::unique_lock<std::mutex> turn_;
   bool done_ = false;
 };
 
@@ -127,7 +134,7 @@ class SqlStore : public Store {
 
   std::string SigningKey() override {
     const auto lease = pool_.Take();
-    Transaction transaction(*lease);
+    Transaction transaction(*lease, writer_turn_);
     // Two servers starting at once on an empty table: the first key committed is everyone's.
     lease->Query(
         "INSERT INTO settings (name, value) VALUES ('signing key', $1) "
@@ -141,7 +148,7 @@ class SqlStore : public Store {
   std::vector<Entry> Submit(const Submission& submission) override {
     const auto lease = pool_.Take();
     {
-      Transaction transaction(*lease);
+      Transaction transaction(*lease, writer_turn_);
       const SqlRows added = lease->Query(
           "INSERT INTO records (id, body, name, created) VALUES ($1, $2, $3, $4) "
           "ON CONFLICT DO NOTHING RETURNING id",
@@ -222,6 +229,7 @@ class SqlStore : public Store {
   }
 
   Pool pool_;
+  std::mutex writer_turn_;  // Transaction's, on SQLite
   std::optional<SharedRead> shared_changes_;
 };
 
