@@ -30,12 +30,13 @@ fuzz_packages=(clang libclang-rt-dev)
 # The tests; lintian, blhc and hardening-check (devscripts), the validators of the desktop entry
 # and the metadata, and man check the package; tmux is the light terminal the console is read
 # back from, locales has the sources of the Latin-1 locale the charset tests make, and weston is
-# the Wayland desktop without Xwayland that the game plays on in a window of the X server.
+# the Wayland desktop that the game plays on in a window of the X server, alone or as an X
+# program of xwayland there.
 # The window's tests run under three window managers; xfwm4 reads its settings over D-Bus, in a
 # session dbus-run-session (dbus-daemon) makes for it.
 test_packages=(libgtest-dev libgmock-dev clang-format xvfb xdotool openbox xfwm4 fluxbox
-               dbus-daemon weston lintian blhc devscripts desktop-file-utils appstream man-db tmux
-               locales)
+               dbus-daemon weston xwayland lintian blhc devscripts desktop-file-utils appstream
+               man-db tmux locales)
 # nginx (with openssl for a certificate) parses the world table's proxy configuration; Caddy
 # validates its own and runs it in front of a real table.
 test_packages+=(nginx-light openssl caddy)

@@ -1,11 +1,12 @@
 // The window as a desktop's window manager sees it: opened at the largest whole scale whose frame
-// fits the screen, with the menus' icon and the class the desktop entry names; and the terminal
-// the menu opens for the game titled after it.
+// fits the desktop's work area, with the menus' icon and the class the desktop entry names; and
+// the terminal the menu opens for the game titled after it.
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <tuple>
+#include <vector>
 
 #include "case_name.h"
 #include "session.h"
@@ -21,19 +22,40 @@ struct ScreenCase {
 };
 using test_cases::PrintTo;
 
-using ScreenAndManager = std::tuple<ScreenCase, WindowManagerCase>;
+// A desktop the window opens on: an X session under one of the window managers, or weston's
+// Wayland desktop, where the game is an X program of its Xwayland and weston frames its window.
+struct DesktopCase {
+  const char* name;
+  WindowManager manager = WindowManager::kNone;
+  bool xwayland = false;
+};
 
-std::string ScreenAndManagerName(const testing::TestParamInfo<ScreenAndManager>& param_info) {
-  const auto& [screen, manager] = param_info.param;
-  return std::string(screen.name) + "Under" + manager.name;
+std::vector<DesktopCase> Desktops() {
+  std::vector<DesktopCase> desktops;
+  for (const auto& [name, manager] : kWindowManagers) desktops.push_back({name, manager});
+  desktops.push_back({"Xwayland", WindowManager::kNone, true});
+  return desktops;
 }
 
-class WindowFrameTest : public testing::TestWithParam<ScreenAndManager> {};
+SessionOptions On(const DesktopCase& desktop) {
+  SessionOptions options;
+  options.window_manager = desktop.manager;
+  options.xwayland = desktop.xwayland;
+  return options;
+}
+
+using ScreenAndDesktop = std::tuple<ScreenCase, DesktopCase>;
+
+std::string ScreenAndDesktopName(const testing::TestParamInfo<ScreenAndDesktop>& param_info) {
+  const auto& [screen, desktop] = param_info.param;
+  return std::string(screen.name) + "Under" + desktop.name;
+}
+
+class WindowFrameTest : public testing::TestWithParam<ScreenAndDesktop> {};
 
 TEST_P(WindowFrameTest, OpensAtTheLargestScaleWhoseFrameFitsTheWorkArea) {
-  const auto& [screen, manager] = GetParam();
-  SessionOptions options;
-  options.window_manager = manager.manager;
+  const auto& [screen, desktop] = GetParam();
+  SessionOptions options = On(desktop);
   options.screen_width = screen.width;
   options.screen_height = screen.height;
   Session session(options);
@@ -44,18 +66,21 @@ TEST_P(WindowFrameTest, OpensAtTheLargestScaleWhoseFrameFitsTheWorkArea) {
   ASSERT_TRUE(inside.has_value());
   EXPECT_EQ(inside->width, kScreenWidth * screen.scale) << x.Geometry(session.Window());
   EXPECT_EQ(inside->height, kScreenHeight * screen.scale);
-  const std::vector<long> frame = x.Cardinals(session.Window(), "_NET_FRAME_EXTENTS");
-  ASSERT_EQ(frame.size(), 4u) << manager.name << " frames every window";
-  const long left = frame[0], right = frame[1], top = frame[2], bottom = frame[3];
-  EXPECT_GT(left + right + top + bottom, 0);
-  // The desktop less its panels (fluxbox's toolbar), as the window manager gives it.
-  const std::vector<long> area = x.Cardinals(x.Root(), "_NET_WORKAREA");
-  ASSERT_GE(area.size(), 4u) << "no work area";
+  const auto frame = x.FrameRectOf(session.Window());
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_NE(*frame, *inside) << desktop.name << " frames every window";
+  // The desktop less its panels (fluxbox's toolbar) where the window manager gives it, else the
+  // whole screen.
+  std::vector<long> area = x.Cardinals(x.Root(), "_NET_WORKAREA");
+  if (area.size() < 4) area = {0, 0, screen.width, screen.height};
   const long area_x = area[0], area_y = area[1], area_width = area[2], area_height = area[3];
-  EXPECT_GE(inside->x - left, area_x) << x.Geometry(session.Window());
-  EXPECT_GE(inside->y - top, area_y);
-  EXPECT_LE(inside->x + inside->width + right, area_x + area_width);
-  EXPECT_LE(inside->y + inside->height + bottom, area_y + area_height);
+  const std::string seen = "frame " + std::to_string(frame->width) + " x " +
+                           std::to_string(frame->height) + " at " + std::to_string(frame->x) + "," +
+                           std::to_string(frame->y) + ", window " + x.Geometry(session.Window());
+  EXPECT_GE(frame->x, area_x) << seen;
+  EXPECT_GE(frame->y, area_y) << seen;
+  EXPECT_LE(frame->x + frame->width, area_x + area_width) << seen;
+  EXPECT_LE(frame->y + frame->height, area_y + area_height) << seen;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -66,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ScreenCase{"RoomForTwiceAndTheFrame", 1400, 1100, 2},
                          // Twice as high, but no room for the title bar.
                          ScreenCase{"TwiceAsHighWithoutATitleBar", 1600, 960, 1}),
-                     testing::ValuesIn(kWindowManagers)),
-    ScreenAndManagerName);
+                     testing::ValuesIn(Desktops())),
+    ScreenAndDesktopName);
 
 std::string EntryValue(const std::string& key) {
   std::ifstream entry(QUINTAR_DESKTOP_ENTRY);
@@ -77,12 +102,10 @@ std::string EntryValue(const std::string& key) {
   return "";
 }
 
-class DesktopWindowTest : public testing::TestWithParam<WindowManagerCase> {};
+class DesktopWindowTest : public testing::TestWithParam<DesktopCase> {};
 
 TEST_P(DesktopWindowTest, HasTheMenusIconAndTheClassTheDesktopEntryNames) {
-  SessionOptions options;
-  options.window_manager = GetParam().manager;
-  Session session(options);
+  Session session(On(GetParam()));
   session.StartAtLevel('1');
   ASSERT_TRUE(session.WaitForFallingPiece());
 
@@ -105,8 +128,7 @@ TEST_P(DesktopWindowTest, HasTheMenusIconAndTheClassTheDesktopEntryNames) {
   EXPECT_EQ(window_class->second, named) << "instance " << window_class->first;
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, DesktopWindowTest, testing::ValuesIn(kWindowManagers),
-                         CaseName{});
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopWindowTest, testing::ValuesIn(Desktops()), CaseName{});
 
 // A terminal of the game's own (the menu's `Terminal=true`) is titled QUINTAR; one the player
 // started the game from keeps its own title.

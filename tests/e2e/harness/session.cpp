@@ -57,12 +57,15 @@ Session::Session(const SessionOptions& options) {
     window_manager_home_ = std::make_unique<TempDirectory>();
     display_->StartWindowManager(options.window_manager, window_manager_home_->Path().string());
   }
-  if (options.wayland) {
-    if (!XDisplay::WaylandCompositorAvailable()) {
-      throw std::runtime_error("weston is needed: scripts/install-deps.sh test");
+  if (options.wayland || options.xwayland) {
+    if (!XDisplay::WaylandCompositorAvailable() ||
+        (options.xwayland && !XDisplay::XwaylandAvailable())) {
+      throw std::runtime_error("weston and Xwayland are needed: scripts/install-deps.sh test");
     }
     wayland_runtime_ = std::make_unique<TempDirectory>();
-    display_->StartWaylandCompositor(wayland_runtime_->Path().string(), WaylandSocket());
+    const std::string xwayland = display_->StartWaylandCompositor(
+        wayland_runtime_->Path().string(), WaylandSocket(), options.xwayland);
+    if (options.xwayland) xwayland_ = XDisplay::Connect(xwayland);
   }
   if (options.high_scores) WriteFileBytes(HighScorePath(), *options.high_scores);
   Launch(options);
@@ -78,6 +81,10 @@ void Session::Launch(const SessionOptions& options) {
   if (wayland_runtime_) {
     launch.environment["XDG_RUNTIME_DIR"] = wayland_runtime_->Path().string();
     launch.environment["WAYLAND_DISPLAY"] = WaylandSocket();
+  }
+  if (xwayland_) {
+    launch.environment["DISPLAY"] = xwayland_->Name();
+  } else if (wayland_runtime_) {
     launch.environment["SDL_VIDEODRIVER"] = "wayland";
   } else {
     launch.environment["DISPLAY"] = display_->Name();
@@ -132,15 +139,15 @@ void Session::StartAtLevel(char level) {
 }
 
 void Session::WaitForWindow() {
-  const auto window = display_->WaitForWindow(20s);
+  const auto window = X().WaitForWindow(20s);
   ASSERT_TRUE(window.has_value()) << "no window\n" << game_->Text();
   window_ = *window;
 }
 
 std::optional<Frame> Session::TryCapture(std::string& problem) {
-  const auto image = display_->Screenshot(window_);
+  const auto image = X().Screenshot(window_);
   if (!image) {
-    problem = "no screenshot of the window (" + display_->Geometry(window_) + ")";
+    problem = "no screenshot of the window (" + X().Geometry(window_) + ")";
     return std::nullopt;
   }
   auto frame = FrameOf(*image);
@@ -223,7 +230,7 @@ void Session::PlayGameEndedAtOnce(const std::string& typed) {
 }
 
 void Session::Press(const std::vector<std::string>& keys) {
-  EXPECT_TRUE(display_->Keys(window_, keys)) << "xdotool failed";
+  EXPECT_TRUE(X().Keys(window_, keys)) << "xdotool failed";
 }
 
 void Session::AnotherGame(char level, bool show_next, bool sound) {

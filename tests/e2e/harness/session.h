@@ -44,6 +44,10 @@ struct SessionOptions {
   // A Wayland desktop without Xwayland (weston nested on the display), and the game on it alone:
   // SDL's Wayland driver, no DISPLAY.
   bool wayland = false;
+  // The same desktop with an X server for X programs (Xwayland), as desktops have it today: the
+  // game gets both displays and SDL takes the X one, weston its window manager. The session's X()
+  // is then Xwayland's.
+  bool xwayland = false;
   std::optional<std::string> input;  // see LaunchOptions
   bool output_to_pipe = false;
   bool pipe_reader_gone_at_start = false;
@@ -110,7 +114,9 @@ class Session {
   explicit Session(const SessionOptions& options = {});
 
   GameProcess& Game() { return *game_; }
-  XDisplay& X() { return *display_; }
+  XDisplay& X() { return xwayland_ ? *xwayland_ : *display_; }
+  // The X server the test started (Xvfb), on which a Wayland desktop shows as a window.
+  XDisplay& Screen() { return *display_; }
   const std::filesystem::path& Directory() const { return directory_; }
   // False when the options asked for a small disk that this machine cannot give.
   bool Started() const { return game_ != nullptr; }
@@ -170,6 +176,7 @@ class Session {
   std::unique_ptr<TempDirectory> window_manager_home_;
   std::unique_ptr<TempDirectory> wayland_runtime_;
   std::unique_ptr<XDisplay> display_;
+  std::unique_ptr<XDisplay> xwayland_;
   std::unique_ptr<SpeakerRecorder> speaker_;
   std::unique_ptr<GameProcess> game_;
   unsigned long window_ = 0;

@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -163,7 +165,11 @@ bool XDisplay::WaylandCompositorAvailable() {
   return ExecutableOnPath("weston");
 }
 
-XDisplay::XDisplay(int width, int height) {
+bool XDisplay::XwaylandAvailable() {
+  return WaylandCompositorAvailable() && ExecutableOnPath("Xwayland");
+}
+
+XDisplay::XDisplay(int width, int height) : width_(width), height_(height) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("no pipe");
   ::fcntl(pipe_fds[0], F_SETFD, FD_CLOEXEC);
@@ -195,6 +201,15 @@ XDisplay::XDisplay(int width, int height) {
   display_ = XOpenDisplay(name_.c_str());
   if (display_ == nullptr) throw std::runtime_error("cannot connect to " + name_);
   XSetErrorHandler(IgnoreErrors);
+}
+
+XDisplay::XDisplay(const std::string& name) : name_(name) {
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) throw std::runtime_error("cannot connect to " + name_);
+}
+
+std::unique_ptr<XDisplay> XDisplay::Connect(const std::string& name) {
+  return std::unique_ptr<XDisplay>(new XDisplay(name));
 }
 
 XDisplay::~XDisplay() {
@@ -230,16 +245,24 @@ void XDisplay::StartWindowManager(WindowManager window_manager, const std::strin
   }
 }
 
-void XDisplay::StartWaylandCompositor(const std::string& runtime_directory,
-                                      const std::string& socket) {
+std::string XDisplay::StartWaylandCompositor(const std::string& runtime_directory,
+                                             const std::string& socket, bool xwayland) {
   // Watched before the start, so that the socket's creation cannot be missed.
   const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (watch < 0 || ::inotify_add_watch(watch, runtime_directory.c_str(), IN_CREATE) < 0) {
     if (watch >= 0) ::close(watch);
     throw std::runtime_error("cannot watch " + runtime_directory);
   }
+  std::vector<std::string> command = {"weston",
+                                      "--backend=x11-backend.so",
+                                      "--use-pixman",
+                                      "--no-config",
+                                      "--socket=" + socket,
+                                      "--width=" + std::to_string(width_),
+                                      "--height=" + std::to_string(height_)};
+  if (xwayland) command.emplace_back("--xwayland");
   compositor_ = Spawn(
-      {"weston", "--backend=x11-backend.so", "--use-pixman", "--no-config", "--socket=" + socket},
+      command,
       {"DISPLAY=" + name_, "XDG_RUNTIME_DIR=" + runtime_directory, "HOME=" + runtime_directory},
       true);
   if (compositor_ < 0) {
@@ -262,6 +285,41 @@ void XDisplay::StartWaylandCompositor(const std::string& runtime_directory,
   }
   ::close(watch);
   if (!created) throw std::runtime_error("weston made no socket " + path.string());
+  if (!xwayland) return {};
+  // Weston takes the X display's number as X servers do, by its lock file, which holds its pid.
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (int number = 0; number < 1000; ++number) {
+      std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+      pid_t owner = 0;
+      if (lock >> owner && owner == compositor_) return ":" + std::to_string(number);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  throw std::runtime_error("weston took no X display for Xwayland");
+}
+
+std::optional<Image> XDisplay::WaylandDesktopScreenshot() {
+  Display* display = AsDisplay(display_);
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    return std::nullopt;
+  }
+  std::optional<Window> desktop;
+  for (unsigned int i = 0; i < count && !desktop; ++i) {
+    XClassHint hint{};
+    if (XGetClassHint(display, children[i], &hint) == 0) continue;
+    if (hint.res_class != nullptr && std::strcmp(hint.res_class, "Weston Compositor") == 0) {
+      desktop = children[i];
+    }
+    if (hint.res_name != nullptr) XFree(hint.res_name);
+    if (hint.res_class != nullptr) XFree(hint.res_class);
+  }
+  if (children != nullptr) XFree(children);
+  if (!desktop) return std::nullopt;
+  return Screenshot(*desktop);
 }
 
 unsigned long XDisplay::Root() const {
@@ -322,6 +380,47 @@ std::optional<WindowRect> XDisplay::RectOf(unsigned long window) {
   XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &rect.x, &rect.y,
                         &child);
   return rect;
+}
+
+std::optional<WindowRect> XDisplay::FrameRectOf(unsigned long window) {
+  Display* display = AsDisplay(display_);
+  Window outer = window;
+  for (;;) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, outer, &root, &parent, &children, &count) == 0) return std::nullopt;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    outer = parent;
+  }
+  auto rect = RectOf(outer);
+  XWindowAttributes attributes{};
+  if (!rect || outer == window || XGetWindowAttributes(display, outer, &attributes) == 0 ||
+      attributes.depth != 32) {
+    return rect;
+  }
+  XImage* shot = XGetImage(display, outer, 0, 0, static_cast<unsigned>(attributes.width),
+                           static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (shot == nullptr) return std::nullopt;
+  const unsigned long alpha = ~(shot->red_mask | shot->green_mask | shot->blue_mask) & 0xFFFFFFFFul;
+  int left = attributes.width;
+  int right = -1;
+  int top = attributes.height;
+  int bottom = -1;
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      if ((XGetPixel(shot, x, y) & alpha) != alpha) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  XDestroyImage(shot);
+  if (right < 0) return std::nullopt;
+  return WindowRect{rect->x + left, rect->y + top, right - left + 1, bottom - top + 1};
 }
 
 std::vector<long> XDisplay::Cardinals(unsigned long window, const std::string& property) {

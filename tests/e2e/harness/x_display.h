@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -67,16 +68,25 @@ class XDisplay {
   static bool Available();
   static bool WindowManagerAvailable(WindowManager window_manager);
   static bool WaylandCompositorAvailable();
+  static bool XwaylandAvailable();
 
   // Starts the window manager on the display, its settings and files in `home`, and waits until
   // it manages windows. It ends with the display, and every process it started with it.
   void StartWindowManager(WindowManager window_manager, const std::string& home);
 
   // Starts weston nested on the display, drawing on the processor as a machine without a GPU
-  // does, with no X server of its own for X programs (no Xwayland): a Wayland desktop in a window.
-  // It listens on `socket` in `runtime_directory` (XDG_RUNTIME_DIR, private to the test) and ends
-  // with the display; returns once its socket is there.
-  void StartWaylandCompositor(const std::string& runtime_directory, const std::string& socket);
+  // does: a Wayland desktop in a window as large as the screen. It listens on `socket` in
+  // `runtime_directory` (XDG_RUNTIME_DIR, private to the test) and ends with the display; returns
+  // once its socket is there. With `xwayland` it runs an X server for X programs too (Xwayland,
+  // started at the first connection to it) and is their window manager: its display's name is
+  // returned then, else an empty one.
+  std::string StartWaylandCompositor(const std::string& runtime_directory,
+                                     const std::string& socket, bool xwayland);
+  // Another connection to the X server of this name, for the same work on its windows; the
+  // server is not this object's to end.
+  static std::unique_ptr<XDisplay> Connect(const std::string& name);
+  // The Wayland desktop's window on this display, as the screen shows it.
+  std::optional<Image> WaylandDesktopScreenshot();
 
   // ":N", for DISPLAY.
   const std::string& Name() const { return name_; }
@@ -87,6 +97,10 @@ class XDisplay {
   std::optional<unsigned long> WaitForWindow(std::chrono::milliseconds timeout);
   std::optional<Image> Screenshot(unsigned long window);
   std::optional<WindowRect> RectOf(unsigned long window);
+  // The window manager's window that holds it (its frame), or the window itself where nothing
+  // framed it; of a frame with an alpha channel (weston's, which casts a shadow), only its opaque
+  // part, as the player sees it.
+  std::optional<WindowRect> FrameRectOf(unsigned long window);
   // A property of 32-bit numbers of the window (CARDINAL, as _NET_FRAME_EXTENTS and _NET_WM_ICON
   // are), empty when it has none.
   std::vector<long> Cardinals(unsigned long window, const std::string& property);
@@ -114,8 +128,11 @@ class XDisplay {
   pid_t window_manager_ = -1;
   pid_t compositor_ = -1;
   std::string name_;
+  int width_ = 0;
+  int height_ = 0;
   void* display_ = nullptr;  // Display*
 
+  explicit XDisplay(const std::string& name);
   void EndWindowManager();
 };
 

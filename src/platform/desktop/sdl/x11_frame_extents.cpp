@@ -44,6 +44,36 @@ std::optional<FrameExtents> WaitForExtents(Display* display, ::Window window, At
   return std::nullopt;
 }
 
+// What the window manager's own window, the one it put the game's window in, adds around it: a
+// frame as the screen shows it. Nothing where the game's window was not put in one.
+std::optional<FrameExtents> FrameWindowAround(Display* display, ::Window window) {
+  ::Window outer = window;
+  for (;;) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, outer, &root, &parent, &children, &count) == 0) return std::nullopt;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) break;
+    outer = parent;
+  }
+  XWindowAttributes frame{};
+  XWindowAttributes inside{};
+  int x = 0;
+  int y = 0;
+  ::Window child = 0;
+  if (outer == window || XGetWindowAttributes(display, outer, &frame) == 0 ||
+      XGetWindowAttributes(display, window, &inside) == 0 ||
+      XTranslateCoordinates(display, window, outer, 0, 0, &x, &y, &child) == 0) {
+    return std::nullopt;
+  }
+  return FrameExtents{.left = x,
+                      .right = frame.width - x - inside.width,
+                      .top = y,
+                      .bottom = frame.height - y - inside.height};
+}
+
 }  // namespace
 
 std::optional<FrameExtents> X11FrameExtents(SDL_Window* window) {
@@ -62,9 +92,12 @@ std::optional<FrameExtents> X11FrameOfShownWindow(SDL_Window* window) {
   const auto info = X11InfoOf(window);
   if (!info) return std::nullopt;
   Display* display = info->info.x11.display;
+  const ::Window xwindow = info->info.x11.window;
   const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-  if (!WindowManagerOffers(display, DefaultRootWindow(display), extents)) return std::nullopt;
-  return WaitForExtents(display, info->info.x11.window, extents);
+  if (WindowManagerOffers(display, DefaultRootWindow(display), extents)) {
+    if (const auto frame = WaitForExtents(display, xwindow, extents)) return frame;
+  }
+  return FrameWindowAround(display, xwindow);
 }
 
 }  // namespace sdl

@@ -23,10 +23,11 @@ struct FrameExtents {
 // manager, or when it does not answer within a moment.
 std::optional<FrameExtents> X11FrameExtents(SDL_Window* window);
 
-// The frame the window manager gave the window once it was shown (_NET_FRAME_EXTENTS), for those
-// that offer the request above but answer it only for windows they manage (fluxbox). Nothing on
-// other video drivers, without a window manager that tells its frames, or when it does not tell
-// within a moment.
+// The frame the window manager gave the window once it was shown: as it tells it
+// (_NET_FRAME_EXTENTS), for those that offer the request above but answer it only for windows
+// they manage (fluxbox); else as its own window around the game's spans it, for those that tell
+// nothing of their frames (weston's for X programs under Xwayland). Nothing on other video
+// drivers or where no window manager framed the window.
 std::optional<FrameExtents> X11FrameOfShownWindow(SDL_Window* window);
 
 }  // namespace sdl
