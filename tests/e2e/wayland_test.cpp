@@ -1,12 +1,25 @@
 // The game on a Wayland desktop without Xwayland and without a GPU (weston nested on the test's X
-// server, drawing on the processor): a level typed, the window opens and the game plays on, and a
-// quit during play ends the run as on X.
+// server, drawing on the processor): a level typed, the window opens and the desktop shows the
+// game's screen in it, and a quit during play ends the run as on X.
 #include <signal.h>
 
+#include "expected_screen.h"
 #include "session.h"
+#include "steering.h"
 
 namespace e2e {
 namespace {
+
+const Field kEmptyField{};
+
+// What the desktop shows of the game, for a failure message.
+std::string Seen(const std::optional<Image>& desktop, const std::optional<Frame>& screen) {
+  if (!desktop) return "no window of the Wayland desktop on the X server";
+  if (!screen) return "no screen with its well on the desktop";
+  return "the screen at scale " + std::to_string(screen->scale) + " at " +
+         std::to_string(screen->left) + "," + std::to_string(screen->top) + ", its well:\n" +
+         Picture(FieldOf(*screen));
+}
 
 TEST(WaylandTest, PlaysWithoutGpuAndQuitsCleanly) {
   if (!XDisplay::WaylandCompositorAvailable()) {
@@ -17,12 +30,25 @@ TEST(WaylandTest, PlaysWithoutGpuAndQuitsCleanly) {
   Session session(options);
   GameProcess& game = session.Game();
   ASSERT_TRUE(game.WaitForText(kLevelPrompt, 20s)) << game.Text();
-  session.Type("9");
-  // A window that cannot open ends the run at once; the game still there after a while plays.
-  const auto early_end = game.WaitForExit(4s);
-  ASSERT_FALSE(early_end.has_value())
-      << "ended after the level key, code " << early_end->code << ":\n"
-      << game.Text();
+  session.Type("1");
+  // Its first piece in the empty well and the next in the preview, pixel for pixel, at a whole
+  // scale, wherever weston placed the window: at level 1 the piece takes some 16 s to come down.
+  std::optional<Image> desktop;
+  std::optional<Frame> screen;
+  const bool shown = game.WaitUntil(
+      [&] {
+        desktop = session.Screen().WaylandDesktopScreenshot();
+        screen = desktop ? FindScreen(*desktop) : std::nullopt;
+        if (!screen) return !game.Running();
+        const auto piece = FallingPiece(FieldOf(*screen), kEmptyField);
+        const auto next = PreviewKind(*screen);
+        return !game.Running() || (piece && next && *screen == ExpectedScreen(*piece, *next));
+      },
+      15s);
+  // A window that cannot open ends the run at once.
+  ASSERT_TRUE(game.Running()) << "ended after the level key, code " << game.End()->code << ":\n"
+                              << game.Text();
+  ASSERT_TRUE(shown) << Seen(desktop, screen);
 
   game.Signal(SIGTERM);
   const auto end = game.WaitForExit(20s);

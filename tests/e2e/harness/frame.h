@@ -39,6 +39,12 @@ struct Frame {
 // Nothing when the window is smaller than the screen.
 std::optional<Frame> FrameOf(const Image& image);
 
+// The screen wherever it stands in a larger picture (a desktop's, the game's window among other
+// things), at whatever scale: found by the well's left wall, whose top left corner is the
+// screen's pixel (237, 0). Nothing when no well stands whole in the picture with the screen
+// around it, or the screen found breaks the rules below.
+std::optional<Frame> FindScreen(const Image& image);
+
 // Where a screenshot breaks the rules of the picture: a screen pixel not drawn as one uniform
 // square of the scale, a colour outside the palette, or a letterbox bar that is not black.
 // Empty when there is no such place.
