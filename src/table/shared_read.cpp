@@ -3,32 +3,32 @@
 namespace table {
 
 std::int64_t SharedRead::Get() {
-  std::unique_lock lock(mutex_);
-  const std::uint64_t needed = begun_ + 1;
-  while (ended_reads_ < needed) {
-    if (reading_) {
-      ended_.wait(lock);
+  const std::uint64_t needed = begun_.load() + 1;
+  for (;;) {
+    const std::uint64_t turn = turns_.load();
+    if (ended_.load() >= needed) break;
+    if (reading_.exchange(true)) {
+      turns_.wait(turn);
       continue;
     }
-    reading_ = true;
-    const std::uint64_t read = ++begun_;
-    lock.unlock();
-    std::int64_t found = 0;
-    std::exception_ptr failed;
+    begun_.store(begun_.load() + 1);
+    std::int64_t found = kFailed;
     try {
       found = read_();
     } catch (...) {
-      failed = std::current_exception();
+      const std::lock_guard lock(failure_mutex_);
+      failure_ = std::current_exception();
     }
-    lock.lock();
-    reading_ = false;
-    ended_reads_ = read;
-    found_ = found;
-    failed_ = failed;
-    ended_.notify_all();
+    found_.store(found);
+    ended_.store(begun_.load());
+    reading_.store(false);
+    turns_.fetch_add(1);
+    turns_.notify_all();
   }
-  if (failed_) std::rethrow_exception(failed_);
-  return found_;
+  const std::int64_t found = found_.load();
+  if (found != kFailed) return found;
+  const std::lock_guard lock(failure_mutex_);
+  std::rethrow_exception(failure_);
 }
 
 }  // namespace table
