@@ -102,6 +102,16 @@ golden: test-deps
 
 # The last commit before the window's loop and the speaker slept while idle.
 BEFORE_IDLE_SLEEP := a62ee45
+# The last commit before the screen, the tones, the start and the record checker kept time: the
+# window presented on a beat, tones drifted, every start probed the GPU in a second process.
+BEFORE_KEEPING_TIME := 99b2d02
+
+# $(call build-before,COMMIT,FOLDER): the game as built from COMMIT, once, in FOLDER/build.
+build-before = test -x $(2)/build/quintar || { \
+	  rm -rf $(2) && mkdir -p $(2)/source && \
+	  git archive $(1) | tar -x -C $(2)/source && \
+	  cmake -S $(2)/source -B $(2)/build -DCMAKE_BUILD_TYPE=Release -DQUINTAR_TESTS=OFF >/dev/null && \
+	  cmake --build $(2)/build -j $(JOBS) --target quintar; }
 
 bench: bench-deps
 	cmake --preset bench
@@ -110,14 +120,15 @@ bench: bench-deps
 	# The same pauses and play with pauses that spin, as they once did, for comparison.
 	./build/bench/bench/quintar_bench_busy_loop
 	# Each phase of a run from outside, beside the game as it was before its window and its
-	# speaker slept while idle (built once from that commit, in build/bench-before).
-	test -x build/bench-before/build/quintar || { \
-	  rm -rf build/bench-before && mkdir -p build/bench-before/source && \
-	  git archive $(BEFORE_IDLE_SLEEP) | tar -x -C build/bench-before/source && \
-	  cmake -S build/bench-before/source -B build/bench-before/build -DCMAKE_BUILD_TYPE=Release \
-	    -DQUINTAR_TESTS=OFF >/dev/null && \
-	  cmake --build build/bench-before/build -j $(JOBS) --target quintar; }
-	./build/bench/bench/quintar_phase_bench "before=build/bench-before/build/quintar"
+	# speaker slept while idle and before it kept time (each built once from its commit).
+	$(call build-before,$(BEFORE_IDLE_SLEEP),build/bench-before)
+	$(call build-before,$(BEFORE_KEEPING_TIME),build/bench-before-keeping-time)
+	./build/bench/bench/quintar_phase_bench "before idle sleep=build/bench-before/build/quintar" \
+	    "before keeping time=build/bench-before-keeping-time/build/quintar"
+	# What the screen shows and the speaker sounds, and when, from outside, beside the game as it
+	# was before it kept time.
+	./build/bench/bench/quintar_screen_timing_bench build/bench/bench/libquintar_screen_stamps.so \
+	    "before keeping time=build/bench-before-keeping-time/build/quintar"
 	# A 1,000-piece recorded game checked as quintar --verify checks it.
 	./build/bench/bench/quintar_verify_bench
 
