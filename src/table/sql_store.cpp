@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -125,11 +124,8 @@ Entry EntryOf(const std::vector<std::string>& row) {
 
 class SqlStore : public Store {
  public:
-  // `share_changes`: one read of the count serves the requests that wait for it meanwhile.
-  SqlStore(Connect connect, std::size_t connections, bool share_changes)
-      : pool_(std::move(connect), connections) {
+  SqlStore(Connect connect, std::size_t connections) : pool_(std::move(connect), connections) {
     Migrate(*pool_.Take());
-    if (share_changes) shared_changes_.emplace([this] { return ReadChanges(); });
   }
 
   std::string SigningKey() override {
@@ -183,9 +179,7 @@ class SqlStore : public Store {
     return entries;
   }
 
-  std::int64_t Changes() override {
-    return shared_changes_ ? shared_changes_->Get() : ReadChanges();
-  }
+  std::int64_t Changes() override { return shared_changes_.Get(); }
 
   std::optional<std::string> RecordText(const std::string& record_id) override {
     const auto lease = pool_.Take();
@@ -230,7 +224,9 @@ class SqlStore : public Store {
 
   Pool pool_;
   std::mutex writer_turn_;  // Transaction's, on SQLite
-  std::optional<SharedRead> shared_changes_;
+  // One read of the count serves the requests that wait for it meanwhile: on PostgreSQL each is
+  // a round trip, and many at once would wait for the pool's connections.
+  SharedRead shared_changes_{[this] { return ReadChanges(); }};
 };
 
 // Enough for every request thread that reads at once; SQLite's writers queue on its lock.
@@ -246,13 +242,11 @@ std::unique_ptr<Store> OpenStore(const std::string& database) {
     const std::string path = database.substr(kSqlitePrefix.size());
     // A table in memory lives in its one connection.
     const std::size_t connections = path == ":memory:" ? 1 : kSqliteConnections;
-    // A row read in the process costs less than a wait for another request's read.
-    return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, connections, false);
+    return std::make_unique<SqlStore>([path] { return ConnectSqlite(path); }, connections);
   }
   if (database.starts_with("postgresql://") || database.starts_with("postgres://")) {
-    // Each read is a round trip: many at once would wait for the pool's connections.
     return std::make_unique<SqlStore>([database] { return ConnectPostgresql(database); },
-                                      kPostgresqlConnections, true);
+                                      kPostgresqlConnections);
   }
   throw StoreError("the database must be sqlite:FILE or postgresql://...: " + database);
 }
