@@ -285,6 +285,10 @@ std::string XDisplay::StartWaylandCompositor(const std::string& runtime_director
   }
   ::close(watch);
   if (!created) throw std::runtime_error("weston made no socket " + path.string());
+  // weston draws the pointer where the X server has it, at first the middle of the screen, where
+  // it may stand over a window: the top left corner is its panel's, which no window covers.
+  XWarpPointer(AsDisplay(display_), None, DefaultRootWindow(AsDisplay(display_)), 0, 0, 0, 0, 0, 0);
+  XSync(AsDisplay(display_), False);
   if (!xwayland) return {};
   // Weston takes the X display's number as X servers do, by its lock file, which holds its pid.
   while (std::chrono::steady_clock::now() < deadline) {
