@@ -132,11 +132,14 @@ bench: bench-deps
 	# A 1,000-piece recorded game checked as quintar --verify checks it.
 	./build/bench/bench/quintar_verify_bench
 
-# The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs.
+# The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs,
+# how soon a name entered is kept.
 bench-web: test-deps node_modules/.test-packages web
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS) --target web_expectations
 	node bench/web_bench.mjs
+	# From the Enter that ends a name to its journal and to the stored table, in each engine.
+	for engine in chromium firefox webkit; do QUINTAR_WEB_ENGINE=$$engine node bench/web_save_bench.mjs; done
 
 fuzz: fuzz-deps
 	cmake --preset fuzz

@@ -4,6 +4,8 @@
 // takes the file as the store holds it now, and hands the new contents back to the store.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace file_store {
@@ -22,5 +24,12 @@ bool EndSave(const std::string& name, bool keep);
 // a hidden page), so that every result is saved as soon as it is entered; elsewhere the table is
 // saved when the player leaves.
 bool SavesAsItGoes();
+
+// Where the store may go at any moment: `entries`, what a save of `name` is about to put into
+// the file (in the file's own records), are kept at once, before the save waits for anything, and
+// stay kept until a save of `name` that the store took holds them. What a copy of the game that
+// went away left kept there is taken into the file by the next save or the next start.
+// Elsewhere nothing happens.
+void Journal(const std::string& name, std::span<const std::uint8_t> entries);
 
 }  // namespace file_store

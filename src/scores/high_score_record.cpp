@@ -39,12 +39,26 @@ HighScoreEntry DecodeHighScore(const HighScoreRecord& record) {
 }
 
 std::vector<std::uint8_t> EncodeHighScoreTable(const HighScoreRanks& table) {
+  return EncodeHighScores(std::span(table).subspan(1));
+}
+
+std::vector<std::uint8_t> EncodeHighScores(std::span<const HighScoreEntry> entries) {
   std::vector<std::uint8_t> bytes;
-  for (std::int16_t rank = 1; rank <= kHighScoreRanks; ++rank) {
-    const HighScoreRecord record = EncodeHighScore(table[rank]);
+  for (const HighScoreEntry& entry : entries) {
+    const HighScoreRecord record = EncodeHighScore(entry);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
   return bytes;
+}
+
+std::vector<HighScoreEntry> DecodeHighScores(std::span<const std::uint8_t> bytes) {
+  std::vector<HighScoreEntry> entries;
+  for (std::size_t at = 0; at + kHighScoreRecordSize <= bytes.size(); at += kHighScoreRecordSize) {
+    HighScoreRecord record;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), record.size(), record.begin());
+    entries.push_back(DecodeHighScore(record));
+  }
+  return entries;
 }
 
 HighScoreRanks DecodeHighScoreTable(std::span<const std::uint8_t, kHighScoreFileSize> bytes) {

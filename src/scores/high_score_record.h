@@ -19,5 +19,9 @@ HighScoreRecord EncodeHighScore(const HighScoreEntry& entry);
 HighScoreEntry DecodeHighScore(const HighScoreRecord& record);
 
 std::vector<std::uint8_t> EncodeHighScoreTable(const HighScoreRanks& table);
+// Entries one record after another, in their order (the journal of a save in the making).
+std::vector<std::uint8_t> EncodeHighScores(std::span<const HighScoreEntry> entries);
+// Every whole record of `bytes`, in order; a part of one at the end is left out.
+std::vector<HighScoreEntry> DecodeHighScores(std::span<const std::uint8_t> bytes);
 // Each record taken byte for byte, in the order of the file.
 HighScoreRanks DecodeHighScoreTable(std::span<const std::uint8_t, kHighScoreFileSize> bytes);

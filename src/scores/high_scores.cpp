@@ -30,6 +30,20 @@ std::uint8_t ReadRetryAnswer() {
   }
 }
 
+// What a save starts from: the file's table, or the built-in one where the load would not take
+// the file (none, or too short).
+HighScoreRanks TableOfFile(std::span<const std::uint8_t> on_disk) {
+  return on_disk.size() < kHighScoreFileSize
+             ? BuiltInHighScores()
+             : DecodeHighScoreTable(on_disk.first<kHighScoreFileSize>());
+}
+
+// `entry` into `table` by the rule of name entry, where its score still earns a place.
+void Enter(HighScoreRanks& table, const HighScoreEntry& entry) {
+  const std::int16_t rank = QualifyingRank(table, entry.Score);
+  if (rank != 0) InsertAtRank(table, rank, entry);
+}
+
 bool SameEntry(const HighScoreEntry& one, const HighScoreEntry& other) {
   return one.Score == other.Score && one.Name == other.Name;
 }
@@ -58,9 +72,7 @@ std::vector<HighScoreEntry> EntriesSince(const HighScoreRanks& table,
 // twice. A file that the load would not take (none, or too short) gives the built-in table, as at
 // start. When nobody else saved, this is the table of this run.
 HighScoreRanks TableOnDiskWithNewEntries(std::span<const std::uint8_t> on_disk) {
-  HighScoreRanks table = on_disk.size() < kHighScoreFileSize
-                             ? BuiltInHighScores()
-                             : DecodeHighScoreTable(on_disk.first<kHighScoreFileSize>());
+  HighScoreRanks table = TableOfFile(on_disk);
   // A save that failed after its bytes had gone into the file (a flush or a cut to length that
   // failed on the file rewritten in place) may have left this run's results there.
   std::optional<HighScoreRanks>& before = Game.TableBeforeNewHighScores;
@@ -74,8 +86,7 @@ HighScoreRanks TableOnDiskWithNewEntries(std::span<const std::uint8_t> on_disk) 
       in_already.erase(found);
       continue;
     }
-    const std::int16_t rank = QualifyingRank(table, entry.Score);
-    if (rank != 0) InsertAtRank(table, rank, entry);
+    Enter(table, entry);
   }
   return table;
 }
@@ -127,9 +138,18 @@ void SaveHighScores() {
 
 void KeepNewHighScores() {
   if (Game.NewHighScores.empty() || !file_store::SavesAsItGoes()) return;
+  // Kept before the save waits for anything: a store that goes meanwhile loses no name.
+  file_store::Journal(files::kHighScoreFileName, EncodeHighScores(Game.NewHighScores));
   const int result = files::Save(files::kHighScoreFileName, kHighScoreFileSize,
                                  [](std::span<const std::uint8_t> on_disk) {
                                    return EncodeHighScoreTable(TableOnDiskWithNewEntries(on_disk));
                                  });
   if (result == 0) ResultsSaved();
+}
+
+std::vector<std::uint8_t> TableWithJournal(std::span<const std::uint8_t> on_disk,
+                                           std::span<const std::uint8_t> journal) {
+  HighScoreRanks table = TableOfFile(on_disk);
+  for (const HighScoreEntry& entry : DecodeHighScores(journal)) Enter(table, entry);
+  return EncodeHighScoreTable(table);
 }

@@ -1,7 +1,8 @@
 // Where the store of the table may go at any moment (a browser's page), every name entered is
 // saved at once, into the table as it is stored now, while the run's own table stays as name
-// entry left it; the save when the player leaves then adds only what was not saved yet. Where it
-// cannot go (the desktop), nothing is written before the player leaves.
+// entry left it; the save when the player leaves then adds only what was not saved yet. Every name
+// goes to the store's journal first, before its save waits for anything, with the others not yet
+// saved. Where it cannot go (the desktop), nothing is written before the player leaves.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,7 @@ TEST_F(KeepAsItGoesTest, OnTheDesktopNothingIsWrittenBeforeThePlayerLeaves) {
   PlayGameWithName(850, "Ada\r");
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), Encode(kOldTable));
   EXPECT_EQ(headless::StoreBegins(), 0);
+  EXPECT_FALSE(headless::LastJournal());
   SaveHighScores();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), Encode(kWithAda));
 }
@@ -83,6 +85,26 @@ TEST_F(KeepAsItGoesTest, ARefusedSaveLeavesTheNameToTheLeavingSaveWhichAsksUntil
   EXPECT_EQ(headless::ConsoleText(), std::string(kRetryPrompt));
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), Encode(kWithAda));
   ExpectRunTable(kWithAda);
+}
+
+TEST_F(KeepAsItGoesTest, EveryNameIsJournaledBeforeItsSaveBeginsWithTheOthersNotYetSaved) {
+  headless::SaveAsItGoes(true);
+  headless::RefuseStore(true);
+  PlayGameWithName(850, "Ada\r");
+  auto journal = headless::LastJournal();
+  ASSERT_TRUE(journal);
+  EXPECT_EQ(journal->entries, Encode({{"Ada.......", 850}}));
+  EXPECT_EQ(journal->begins_before, 0);
+  // Refused, Ada is journaled again with the next name; once saved, neither is.
+  headless::RefuseStore(false);
+  PlayGameWithName(650, "Bo\r");
+  journal = headless::LastJournal();
+  EXPECT_EQ(journal->entries, Encode({{"Ada.......", 850}, {"Bo........", 650}}));
+  EXPECT_EQ(journal->begins_before, 1);
+  PlayGameWithName(450, "Cy\r");
+  journal = headless::LastJournal();
+  EXPECT_EQ(journal->entries, Encode({{"Cy........", 450}}));
+  EXPECT_EQ(journal->begins_before, 2);
 }
 
 }  // namespace

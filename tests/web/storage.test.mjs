@@ -1,6 +1,7 @@
 // The high-score file in the page's storage, which the page's tabs share: a name entered is saved
 // at once, into the table as stored now (under the tabs' lock), and survives a reload, a closed
-// tab and a crashed one; a hidden page saves what it could not save before; a save the storage
+// tab and a crashed one, even one crashed before the save had the lock (the tab's journal, which
+// the next tab takes in, never twice); a hidden page saves what it could not save before; a save the storage
 // refuses asks the player as the desktop does, and the summary shows what was kept; a browser that
 // keeps no site data plays all the same; a damaged table is set aside, never deleted, and the
 // game starts with the built-in one.
@@ -8,7 +9,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {
-  expectations, kChromiumOnly, kLevelPrompt, kNotInWebKit, servedBrowser, waitFor,
+  expectations, kChromiumOnly, kLevelPrompt, kNotInWebKit, servedBrowser, sleep, waitFor,
 } from './browser.mjs';
 
 const served = servedBrowser();
@@ -44,6 +45,19 @@ async function enterAfterAGame(game, name, level = '9') {
 }
 
 const entry = (name) => ({name: name.padEnd(10, '.'), score: 82});
+
+// The tabs' journals of the table in the page's storage: {key: value}.
+const journals = (game) => game.page.evaluate(() => Object.fromEntries(
+    Object.entries(localStorage).filter(([key]) => key.startsWith('QUINTAR.HIS (journal '))));
+
+// The renderer dies: no handler of the page runs at all. The dead tab goes with the browser.
+async function crash(page) {
+  const session = await page.createCDPSession();
+  const crashed = new Promise((resolve) => page.once('error', resolve));
+  // The crash never answers.
+  session.send('Page.crash').catch(() => {});
+  await crashed;
+}
 
 function assertFirst(stored, names, low) {
   assert.equal(stored.length, 150);
@@ -105,13 +119,7 @@ test('a name entered is saved at once and survives a reload; the next visit list
 for (const [how, end] of [
   ['closing the tab', (page) => page.close({runBeforeUnload: true})],
   // The renderer dies: no handler of the page runs at all. The dead tab goes with the browser.
-  ['the tab crashing', async (page) => {
-    const session = await page.createCDPSession();
-    const crashed = new Promise((resolve) => page.once('error', resolve));
-    // The crash never answers.
-    session.send('Page.crash').catch(() => {});
-    await crashed;
-  }],
+  ['the tab crashing', crash],
 ]) {
   // A tab crashed on purpose: chromium's protocol alone does it.
   test(`a name entered survives ${how}`, how === 'the tab crashing' ? kChromiumOnly : {}, async () => {
@@ -126,9 +134,130 @@ for (const [how, end] of [
     const next = await served.open();
     await next.waitForText(kLevelPrompt);
     assertFirst(await next.storedFile(), ['Ada'], low);
+    assert.deepEqual(await journals(next), {});
     await next.close();
   });
 }
+
+// The save waits for the tabs' lock; the name is in the tab's journal from the Enter's own task
+// on, and the next tab takes it in when it opens. Crashed 0, 1, 5 and 10 ms after the page has
+// handled the Enter (before the journal a crash within 10 ms lost the name in 8 of 12 runs), three
+// times over from the low table: each next tab finds every name so far and plays on to the next
+// crash, and a last tab finds all four.
+test('a name entered survives the tab crashing at once after the Enter', kChromiumOnly,
+     async () => {
+  const low = expectations(['low-table']);
+  const names = ['Ada', 'Bea', 'Cy', 'Di'];
+  const delays = [0, 1, 5, 10];
+  for (let round = 0; round < 3; ++round) {
+    for (let i = 0; i <= names.length; ++i) {
+      const game = await served.open(i === 0 ? {stored: low} : {});
+      await game.waitForText(kLevelPrompt);
+      assertFirst(await game.storedFile(), names.slice(0, i), low);
+      assert.deepEqual(await journals(game), {}, 'taken in and removed');
+      if (i === names.length) {
+        // The last round's last tab plays from the table with them all: its summary lists them.
+        if (round === 2) {
+          await enterAfterAGame(game, '', '1');
+          const text = await leave(game);
+          const saved = await game.storedFile();
+          // Level 1: 110 - 90 for the piece, less 2 for its preview; below the four.
+          assert.deepEqual(tableOf(saved).slice(0, 5),
+                           [...names.map(entry), {name: '..........', score: 18}]);
+          assert.ok(text.endsWith(expectations(['summary', '1', '18'], saved).toString()),
+                    text.slice(-700));
+        }
+        assert.deepEqual(game.errors, []);
+        await game.close();
+        break;
+      }
+      await game.typeInTerminal('9');
+      await game.waitForFallingPiece();
+      await game.pressOnScreen(['Escape']);
+      await game.waitForPrompt('Your name?');
+      await game.pressOnScreen([...names[i]]);
+      // Answered once the page has handled the key.
+      await game.page.keyboard.down('Enter');
+      await sleep(delays[i]);
+      await crash(game.page);
+      assert.deepEqual(game.errors, [], `round ${round}, ${delays[i]} ms`);
+    }
+  }
+});
+
+// Before the page's scripts: the tab never removes a journal, as when it goes between storing
+// the table and removing its journal.
+function journalsStay() {
+  const removeItem = Storage.prototype.removeItem;
+  Storage.prototype.removeItem = function (key) {
+    if (this === localStorage && key.startsWith('QUINTAR.HIS (journal ')) return undefined;
+    return removeItem.call(this, key);
+  };
+}
+
+// Before the page's scripts: the storage refuses the table itself while window.quintarRefuse is
+// true, and takes everything else.
+function tableRefusable() {
+  const setItem = Storage.prototype.setItem;
+  Storage.prototype.setItem = function (key, value) {
+    if (this === localStorage && key === 'QUINTAR.HIS' && window.quintarRefuse) {
+      throw new DOMException('refused', 'QuotaExceededError');
+    }
+    return setItem.call(this, key, value);
+  };
+}
+
+test('a journal that the stored table holds already is removed, not taken in twice',
+     async () => {
+  const low = expectations(['low-table']);
+  const first = await served.open({stored: low, beforeLoad: journalsStay});
+  await enterAfterAGame(first, 'Ada');
+  const stored = await first.storedFile();
+  assertFirst(stored, ['Ada'], low);
+  const left = Object.values(await journals(first)).map((value) => JSON.parse(value));
+  assert.equal(left.length, 1);
+  assert.equal(left[0].kept, stored.toString('base64'), 'marked with the table that holds it');
+  await first.close();
+
+  const next = await served.open();
+  await next.waitForText(kLevelPrompt);
+  assertFirst(await next.storedFile(), ['Ada'], low);
+  assert.deepEqual(await journals(next), {});
+  assert.deepEqual(first.errors, []);
+  assert.deepEqual(next.errors, []);
+  await next.close();
+});
+
+test('a name whose table a tab could not store is taken in by the next tab that opens',
+     async () => {
+  const low = expectations(['low-table']);
+  const first = await served.open({stored: low, beforeLoad: tableRefusable});
+  await first.waitForText(kLevelPrompt);
+  await refuse(first, true);
+  await enterAfterAGame(first, 'Ada');
+  assert.deepEqual([...await first.storedFile()], [...low]);
+  assert.equal((await first.status()).text, kNotKept);
+  assert.equal(Object.keys(await journals(first)).length, 1);
+  // Still open, the tab saves its journal itself: the next tab leaves it alone.
+  const beside = await served.open();
+  await beside.waitForText(kLevelPrompt);
+  assert.deepEqual([...await beside.storedFile()], [...low]);
+  assert.equal(Object.keys(await journals(beside)).length, 1);
+  await beside.close();
+  await first.close();
+
+  const next = await served.open();
+  await next.waitForText(kLevelPrompt);
+  assertFirst(await next.storedFile(), ['Ada'], low);
+  assert.deepEqual(await journals(next), {});
+  // The run plays from that table: the next name goes below it.
+  await enterAfterAGame(next, 'Bea');
+  assertFirst(await next.storedFile(), ['Ada', 'Bea'], low);
+  assert.deepEqual(await journals(next), {});
+  assert.deepEqual(first.errors, []);
+  assert.deepEqual(next.errors, []);
+  await next.close();
+});
 
 for (const order of [['Alpha', 'Beta'], ['Beta', 'Alpha']]) {
   test(`two tabs of the page keep both names, ${order[0]} entered first`, async () => {
@@ -153,6 +282,8 @@ for (const order of [['Alpha', 'Beta'], ['Beta', 'Alpha']]) {
       assert.ok(text.endsWith(expectations(['summary', '1', '82'], saved).toString()),
                 text.slice(-700));
     }
+    // Each save took its tab's journal with it.
+    assert.deepEqual(await journals(tabs.Alpha), {});
     for (const tab of Object.values(tabs)) {
       assert.deepEqual(tab.errors, []);
       await tab.close();
@@ -212,6 +343,7 @@ test('two tabs that see each other\'s saves late keep both names entered at once
   await tabs.Beta.pressOnScreen([...'Beta', 'Enter']);
   await tabs.Beta.waitForPrompt('ANOTHER (Y/N)');
   assertFirst(await tabs.Alpha.storedFile(), ['Alpha', 'Beta'], low);
+  assert.deepEqual(await journals(tabs.Alpha), {});
   for (const tab of Object.values(tabs)) {
     assert.deepEqual(tab.errors, []);
     await tab.close();

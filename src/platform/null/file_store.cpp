@@ -16,4 +16,6 @@ bool SavesAsItGoes() {
   return false;
 }
 
+void Journal(const std::string&, std::span<const std::uint8_t>) {}
+
 }  // namespace file_store

@@ -1,6 +1,7 @@
 // The page's storage, shared by the page's tabs, is where the high-score file is kept: a save
 // takes it from there under the tabs' common lock and puts it back before releasing it, so that
-// two tabs that save one after the other keep each other's entries.
+// two tabs that save one after the other keep each other's entries. What a save is about to put
+// in goes to the tab's journal first, in the same task, since the lock may take a while.
 #include "platform/file_store.h"
 
 #include <cerrno>
@@ -20,6 +21,10 @@ bool EndSave(const std::string& name, bool keep) {
 // A tab may be closed, or a browser quit or a phone's hidden page dropped, without a word.
 bool SavesAsItGoes() {
   return true;
+}
+
+void Journal(const std::string& name, std::span<const std::uint8_t> entries) {
+  quintar_page_journal(name.c_str(), entries.data(), entries.size());
 }
 
 }  // namespace file_store

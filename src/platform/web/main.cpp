@@ -5,8 +5,11 @@
 // the games that entered a name are handed to the page to send.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/shared/cp437.h"
 #include "platform/web/page_records.h"
@@ -36,6 +39,20 @@ class PageSeeds : public record::SeedDealer {
 // asked about, by the save when the player leaves.
 extern "C" EMSCRIPTEN_KEEPALIVE void quintar_keep_scores() {
   KeepNewHighScores();
+}
+
+// A journal that a tab gone left behind (`journal_length` bytes of records) into the stored
+// file (`stored_length` bytes; none: the built-in table): the new file's bytes go to `table`,
+// which has room for a whole file; their number.
+extern "C" EMSCRIPTEN_KEEPALIVE std::size_t quintar_table_with_journal(const std::uint8_t* stored,
+                                                                       std::size_t stored_length,
+                                                                       const std::uint8_t* journal,
+                                                                       std::size_t journal_length,
+                                                                       std::uint8_t* table) {
+  const std::vector<std::uint8_t> merged =
+      TableWithJournal({stored, stored_length}, {journal, journal_length});
+  std::copy(merged.begin(), merged.end(), table);
+  return merged.size();
 }
 
 int main() {

@@ -19,12 +19,15 @@ int quintar_page_screen_available(char* message, std::size_t capacity);
 void quintar_page_tone(int hertz, double at_milliseconds);
 
 // The page's storage and the game's files: `name` as stored is put among the game's files before
-// the game starts. A save begins by waiting for the lock the page's tabs share (asynchronous; at
-// once while the page goes away, when the browser waits for nothing) and putting the file as
-// stored now among the game's files: 0, or 5 when the storage takes nothing now. It ends by
-// storing the game's file (`keep` 1; 0 when the storage refused it, else 1) and releasing the
-// lock.
+// the game starts (asynchronous: a journal that a tab gone left behind is taken in first, under
+// the lock the page's tabs share). The entries a save is about to put in go to this tab's journal
+// at once (`quintar_page_journal`, in the game's file's records). A save begins by waiting for
+// the lock (asynchronous; at once while the page goes away, when the browser waits for nothing)
+// and putting the file as stored now among the game's files: 0, or 5 when the storage takes
+// nothing now. It ends by storing the game's file (`keep` 1; 0 when the storage refused it, else
+// 1), which then holds the tab's journal, and releasing the lock.
 void quintar_page_load_file(const char* name);
+void quintar_page_journal(const char* name, const std::uint8_t* entries, std::size_t length);
 int quintar_page_begin_save(const char* name);
 int quintar_page_end_save(const char* name, int keep);
 

@@ -23,8 +23,16 @@ mergeInto(LibraryManager.library, {
   quintar_page_load_file__deps: ['$FS'],
   quintar_page_load_file: function (name) {
     const path = UTF8ToString(name);
-    const bytes = Module.quintarPage.loadStored(path);
-    if (bytes !== null) FS.writeFile(path, bytes);
+    Asyncify.handleSleep(function (wakeUp) {
+      Module.quintarPage.loadStored(path, function (bytes) {
+        if (bytes !== null) FS.writeFile(path, bytes);
+        wakeUp();
+      });
+    });
+  },
+
+  quintar_page_journal: function (name, entries, length) {
+    Module.quintarPage.journal(UTF8ToString(name), HEAPU8.slice(entries, entries + length));
   },
 
   quintar_page_begin_save__deps: ['$FS'],

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,11 +79,17 @@ int GraphicsOpens();
 
 // The store of saved files: like the browser's page, one that saves every result as it is
 // entered (false: like the desktop, only when the player leaves); one that refuses every save
-// while `refused`; and the saves it saw begin and keep a file.
+// while `refused`; the saves it saw begin and keep a file; and the last entries journaled, with
+// the number of saves that had begun by then.
 void SaveAsItGoes(bool as_it_goes);
 void RefuseStore(bool refused);
 int StoreBegins();
 int StoreKeeps();
+struct StoreJournal {
+  std::vector<std::uint8_t> entries;
+  int begins_before = 0;
+};
+std::optional<StoreJournal> LastJournal();
 void ResetStore();
 
 }  // namespace headless

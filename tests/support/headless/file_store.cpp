@@ -1,6 +1,7 @@
 #include "platform/file_store.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "headless/controls.h"
 
@@ -11,6 +12,7 @@ struct Store {
   bool refused = false;
   int begins = 0;
   int keeps = 0;
+  std::optional<headless::StoreJournal> journal;
 };
 
 Store& TheStore() {
@@ -38,6 +40,10 @@ int StoreKeeps() {
   return TheStore().keeps;
 }
 
+std::optional<StoreJournal> LastJournal() {
+  return TheStore().journal;
+}
+
 void ResetStore() {
   TheStore() = Store{};
 }
@@ -59,6 +65,11 @@ bool EndSave(const std::string&, bool keep) {
 
 bool SavesAsItGoes() {
   return TheStore().as_it_goes;
+}
+
+void Journal(const std::string&, std::span<const std::uint8_t> entries) {
+  TheStore().journal = headless::StoreJournal{.entries = {entries.begin(), entries.end()},
+                                              .begins_before = TheStore().begins};
 }
 
 }  // namespace file_store

@@ -6,6 +6,8 @@
   const kWidth = 640;
   const kHeight = 480;
   const kScoresFile = 'QUINTAR.HIS';
+  // A whole table's bytes: a stored one shorter is damaged.
+  const kTableBytes = 150;
   const kNotKept = 'The high scores could not be kept: this browser\'s storage refused them.';
 
   const terminal = new Terminal({
@@ -247,12 +249,37 @@
     wakeGame();
   });
 
+  // A journal that a tab gone left behind, into the stored table by the game's own rule (null:
+  // a damaged table takes nothing, it waits until the player has set it aside).
+  function tableWithJournal(stored, journal) {
+    if (stored !== null && stored.length < kTableBytes) return null;
+    const given = stored ?? new Uint8Array(0);
+    const memory = Module._malloc(given.length + journal.length + kTableBytes);
+    try {
+      Module.HEAPU8.set(given, memory);
+      Module.HEAPU8.set(journal, memory + given.length);
+      const table = memory + given.length + journal.length;
+      const length = Module._quintar_table_with_journal(memory, given.length,
+                                                        memory + given.length, journal.length, table);
+      return Module.HEAPU8.slice(table, table + length);
+    } finally {
+      Module._free(memory);
+    }
+  }
+
+  // `work(release)` under the tabs' lock of `name`, once the journals left behind are in.
+  function lockedWithJournalsIn(name, work) {
+    StoredFiles.lock(name, function (release) {
+      StoredFiles.takeInLeft(name, tableWithJournal, function () { work(release); });
+    });
+  }
+
   // A hidden page may never be shown again (a phone drops it without a word): the entries made
   // so far are saved now, under the tabs' lock, while the game stands still.
   let keepingNow = false;
   function keepScoresNow() {
     if (ended || leaving || !running) return;
-    StoredFiles.lock(kScoresFile, function (release) {
+    lockedWithJournalsIn(kScoresFile, function (release) {
       keepingNow = true;
       try {
         if (!ended && !leaving) Module._quintar_keep_scores();
@@ -315,12 +342,24 @@
     tone(hertz, atMilliseconds) {
       sound.change(hertz, atMilliseconds);
     },
-    loadStored(name) {
-      return StoredFiles.load(name);
+    // The file as stored, to `ready`: at once, or under the tabs' lock once the journals that
+    // tabs gone left behind are in.
+    loadStored(name, ready) {
+      if (!StoredFiles.journalsLeft(name)) {
+        ready(StoredFiles.load(name));
+        return;
+      }
+      lockedWithJournalsIn(name, function (release) {
+        ready(StoredFiles.load(name));
+        release();
+      });
+    },
+    journal(name, entries) {
+      StoredFiles.journal(name, entries);
     },
     // The game's save waits for the tabs' lock, then finds the file as stored now (undefined
-    // when the storage takes nothing now). A page that goes away cannot wait: its save goes on
-    // at once, without the lock.
+    // when the storage takes nothing now), the journals left behind taken in. A page that goes
+    // away cannot wait: its save goes on at once, without the lock.
     beginSave(name, ready) {
       const start = function () {
         if (StoredFiles.takesFiles(name)) {
@@ -337,7 +376,7 @@
       }
       const wait = {forKey: false, wakeUp: start};
       waiting = wait;
-      StoredFiles.lock(name, function (release) {
+      lockedWithJournalsIn(name, function (release) {
         if (waiting !== wait) {
           release();  // the page went away meanwhile, and the save went on without the lock
           return;
@@ -412,7 +451,6 @@
   // A stored table too short to read stops every run at its start, and a player cannot delete
   // a browser's file: the page offers to put it aside, kept, and to start with the built-in one.
   const kShortRead = 100;
-  const kTableBytes = 150;
   const setAside = document.getElementById('set-aside');
   function offerSetAside() {
     // Started again as it is, the game would only stop at the same table.

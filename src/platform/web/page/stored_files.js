@@ -7,6 +7,14 @@
 // itself, beside the file and in IndexedDB, whose committed writes every tab reads at once; the
 // lock is let go only once the count is in, and the next holder waits until its localStorage has
 // come as far before it reads.
+//
+// Waiting for the lock takes a while (in chromium 10-20 ms): a tab that crashed meanwhile would
+// lose the name just entered. So each tab keeps a journal of a file, the entries its save is about
+// to put in, written in the very task that made them and removed by the save that stored them.
+// While the tab lives it holds a lock of its own; the journal of a tab whose lock is free (it went
+// away before its save was done) is taken into the file by the next tab that saves it or opens.
+// Storing a file that holds a journal's entries first marks the journal with that file: a tab that
+// goes between the two writes leaves a journal known to be in the file already.
 'use strict';
 
 const StoredFiles = (function () {
@@ -93,6 +101,74 @@ const StoredFiles = (function () {
   // The count of a save made under the lock, to be put in the database before the lock goes.
   const unpublished = new Map();
 
+  // This tab, for its journals, and the lock it holds as long as it lives (asked for before any
+  // journal can be written, so that it is held or pending whenever one is seen).
+  const kTab = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+  const journalPrefix = (name) => name + ' (journal ';
+  const tabLock = (tab) => 'quintar-tab:' + tab;
+  if (navigator.locks) navigator.locks.request(tabLock(kTab), () => new Promise(function () {}));
+
+  // The journals of `name` in the storage: {key, tab, entries, kept}, entries and kept (the file
+  // that holds them, once a save is storing it) in base64; none where the storage cannot be read.
+  function journalsOf(name) {
+    const prefix = journalPrefix(name);
+    const found = [];
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const key = localStorage.key(i);
+        if (!key.startsWith(prefix) || !key.endsWith(')')) continue;
+        const journal = JSON.parse(localStorage.getItem(key));
+        if (typeof journal?.entries !== 'string') continue;
+        found.push({key, tab: key.slice(prefix.length, -1), entries: journal.entries,
+                    kept: journal.kept});
+      }
+    } catch (e) {
+      return [];
+    }
+    return found;
+  }
+
+  function writeJournal(journal) {
+    try {
+      localStorage.setItem(journal.key, JSON.stringify({entries: journal.entries,
+                                                        kept: journal.kept}));
+    } catch (e) {
+      // a refused journal: the save itself tells the player
+    }
+  }
+
+  function removeJournal(journal) {
+    try {
+      localStorage.removeItem(journal.key);
+    } catch (e) {
+      // left behind: the next save finds it marked as kept
+    }
+  }
+
+  // The file into the storage (false: refused), and with it `journal`, whose entries it holds:
+  // marked before, removed after.
+  function storeHolding(name, bytes, journal) {
+    const text = encode(bytes);
+    if (journal !== undefined) writeJournal({...journal, kept: text});
+    try {
+      localStorage.setItem(name, text);
+    } catch (e) {
+      return false;
+    }
+    const count = localCount(name) + 1;
+    try {
+      localStorage.setItem(countKey(name), String(count));
+      unpublished.set(name, count);
+    } catch (e) {
+      // the file is kept all the same; the next save may only wait a little longer
+    }
+    if (journal !== undefined) removeJournal(journal);
+    return true;
+  }
+
+  const ownJournal = (name) => journalsOf(name).find((journal) => journal.tab === kTab);
+  const leftJournals = (name) => journalsOf(name).filter((journal) => journal.tab !== kTab);
+
   function decode(text) {
     return Uint8Array.from(atob(text), function (c) { return c.charCodeAt(0); });
   }
@@ -103,17 +179,19 @@ const StoredFiles = (function () {
     return btoa(binary);
   }
 
+  // The file's bytes; null when none is stored, the storage cannot be read, or what is stored
+  // is no file of ours.
+  function load(name) {
+    try {
+      const stored = localStorage.getItem(name);
+      return stored === null ? null : decode(stored);
+    } catch (e) {
+      return null;
+    }
+  }
+
   return {
-    // The file's bytes; null when none is stored, the storage cannot be read, or what is stored
-    // is no file of ours.
-    load(name) {
-      try {
-        const stored = localStorage.getItem(name);
-        return stored === null ? null : decode(stored);
-      } catch (e) {
-        return null;
-      }
-    },
+    load,
 
     // Whether the storage takes a file now: what is stored is written again (a table replaces
     // one of the same size), or, with nothing stored, a probe of a table's size is.
@@ -132,21 +210,42 @@ const StoredFiles = (function () {
       }
     },
 
-    // False when the storage refused the file.
+    // This tab's journal of `name`: the entries its save is about to put in, at once.
+    journal(name, entries) {
+      writeJournal({key: journalPrefix(name) + kTab + ')', entries: encode(entries)});
+    },
+
+    // The file as this tab's save made it, which holds the tab's journal; false when the storage
+    // refused the file.
     store(name, bytes) {
-      try {
-        localStorage.setItem(name, encode(bytes));
-      } catch (e) {
-        return false;
-      }
-      const count = localCount(name) + 1;
-      try {
-        localStorage.setItem(countKey(name), String(count));
-        unpublished.set(name, count);
-      } catch (e) {
-        // the file is kept all the same; the next save may only wait a little longer
-      }
-      return true;
+      return storeHolding(name, bytes, ownJournal(name));
+    },
+
+    // Whether tabs other than this one left journals of `name` (perhaps still saving them).
+    journalsLeft(name) {
+      return leftJournals(name).length > 0;
+    },
+
+    // Under the lock: the journals of `name` whose tabs went away go into the file, each by
+    // `merge(file, entries)` (the file's bytes or null, and the journal's records), which gives
+    // the new file, or null when the file can take nothing (damaged: the journal waits); one
+    // that a file stored before holds already is only removed. Then `then()`.
+    takeInLeft(name, merge, then) {
+      const left = leftJournals(name);
+      if (left.length === 0 || !navigator.locks) return then();
+      navigator.locks.query().then(function (state) {
+        const living = new Set([...state.held, ...state.pending].map((lock) => lock.name));
+        for (const journal of left) {
+          if (living.has(tabLock(journal.tab))) continue;
+          const stored = load(name);
+          if (stored !== null && journal.kept === encode(stored)) {
+            removeJournal(journal);
+            continue;
+          }
+          const merged = merge(stored, decode(journal.entries));
+          if (merged === null || !storeHolding(name, merged, journal)) break;
+        }
+      }).catch(function () {}).then(then);
     },
 
     // Runs `work(release)` holding the tabs' lock for `name`, until it calls release(), with the
