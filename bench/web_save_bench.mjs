@@ -16,12 +16,22 @@ const kRuns = 10;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Before the page's scripts: the moments the Enter key reached the page and the table and the
-// journals were written.
+// journals were written, and whether a journal was written while the Enter's event was being
+// dispatched (between the window's first listener and its last, which the event reaches after
+// the canvas's).
 function watchSaves() {
-  window.quintarSaves = {enter: [], journal: [], table: []};
+  window.quintarSaves = {enter: [], journal: [], table: [], inDispatch: [], dispatched: false};
+  let dispatching = false;
   addEventListener('keydown', (event) => {
-    if (event.key === 'Enter') window.quintarSaves.enter.push(performance.now());
+    if (event.key !== 'Enter') return;
+    window.quintarSaves.enter.push(performance.now());
+    dispatching = true;
   }, true);
+  addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    dispatching = false;
+    window.quintarSaves.dispatched = true;
+  });
   const setItem = Storage.prototype.setItem;
   Storage.prototype.setItem = function (key, value) {
     const result = setItem.call(this, key, value);
@@ -29,6 +39,7 @@ function watchSaves() {
       window.quintarSaves.table.push(performance.now());
     } else if (this === localStorage && key.startsWith('QUINTAR.HIS (journal')) {
       window.quintarSaves.journal.push(performance.now());
+      window.quintarSaves.inDispatch.push(dispatching);
     }
     return result;
   };
@@ -45,14 +56,16 @@ async function oneEntry(browser, address) {
   await game.pressOnScreen([...'Ada', 'Enter']);
   // The first writes after the Enter (the test's own table was written before the page's scripts).
   const saves = await waitFor('the table saved', async () => await game.page.evaluate(() => {
-    const {enter, journal, table} = window.quintarSaves;
-    const after = (moments) => moments.find((moment) => moment >= enter[0]) ?? null;
-    return after(table) === null ? undefined : {journal: after(journal), table: after(table),
-                                                enter: enter[0]};
+    const {enter, journal, table, inDispatch, dispatched} = window.quintarSaves;
+    const first = (moments) => moments.findIndex((moment) => moment >= enter[0]);
+    if (first(table) < 0) return undefined;
+    const written = first(journal);
+    return {journal: written < 0 ? null : journal[written], table: table[first(table)],
+            enter: enter[0], inDispatch: written >= 0 && dispatched && inDispatch[written]};
   }) ?? undefined);
   await game.close();
   return {journal: saves.journal === null ? null : saves.journal - saves.enter,
-          table: saves.table - saves.enter};
+          table: saves.table - saves.enter, inDispatch: saves.inDispatch};
 }
 
 function summary(values) {
@@ -67,7 +80,9 @@ try {
   for (let run = 0; run < kRuns; ++run) runs.push(await oneEntry(launched.browser, server.address));
   console.log(`${kEngine}, ${kRuns} names entered (load average` +
               ` ${loadavg().map((load) => load.toFixed(2)).join(' ')}):`);
-  console.log(`  Enter to the journal written: ${summary(runs.map((r) => r.journal))}`);
+  console.log(`  Enter to the journal written: ${summary(runs.map((r) => r.journal))};` +
+              ` within the Enter's own event in ${runs.filter((r) => r.inDispatch).length}` +
+              ` of ${kRuns}`);
   console.log(`  Enter to the table written:   ${summary(runs.map((r) => r.table))}`);
 } finally {
   await launched.close();
