@@ -125,9 +125,9 @@ struct SDL_Renderer;
 struct SDL_Rect;
 
 ssize_t write(int fd, const void* data, std::size_t size) {
-  const auto written = static_cast<ssize_t>(syscall(SYS_write, fd, data, size));
+  // Stamped before the ring: a thread put aside just after it would stamp late.
   if (size == 8 && gettid() != getpid() && IsEventfd(fd)) Stamp("change");
-  return written;
+  return static_cast<ssize_t>(syscall(SYS_write, fd, data, size));
 }
 
 void SDL_RenderPresent(SDL_Renderer* renderer) {

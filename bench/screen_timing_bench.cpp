@@ -39,9 +39,8 @@ struct Shown {
 
 struct Stamps {
   std::vector<Shown> shown;
-  std::vector<double> changes_ms;  // every first change after a present
-  std::vector<double> opens_ms;    // the sound device opened
-  std::vector<double> sounds_ms;   // a sound's first sample after silence
+  std::vector<double> opens_ms;   // the sound device opened
+  std::vector<double> sounds_ms;  // a sound's first sample after silence
 };
 
 // How far the stamps go now: the game holds the file open, so it is read from a place on
@@ -63,7 +62,6 @@ Stamps ReadStamps(const std::filesystem::path& path, std::streamoff from) {
   double change = -1;
   while (file >> what >> nanoseconds) {
     const double ms = static_cast<double>(nanoseconds) / 1e6;
-    if (what == "change") stamps.changes_ms.push_back(ms);
     if (what == "change" && change < 0) change = ms;
     if (what == "present" && change >= 0) {
       stamps.shown.push_back({change, ms});
@@ -120,7 +118,8 @@ double MedianOf(std::vector<double> values) {
 // landed a step after the change before, and asked for the thump then. Each landing's delay to
 // the first sound after it, by whether the device opened for it.
 void AddThumps(const Stamps& stamps, Figures& figures) {
-  const std::vector<double>& changes = stamps.changes_ms;
+  std::vector<double> changes;
+  for (const Shown& shown : stamps.shown) changes.push_back(shown.change_ms);
   std::vector<double> steps;
   for (std::size_t i = 1; i < changes.size(); ++i) steps.push_back(changes[i] - changes[i - 1]);
   const double step = MedianOf(steps);

@@ -35,12 +35,17 @@ FrameLoop::Clock::time_point FrameLoop::NextFrame(Clock::time_point now) const {
   return beat_ + std::max<Clock::rep>(frames, 0) * period;
 }
 
-FrameLoop::Clock::time_point FrameLoop::DrawingDone(Clock::time_point now) const {
-  // A step of the game draws its ten figures within microseconds: a frame this much after the
-  // first of them rarely shows a piece half moved.
-  constexpr auto kDrawing = std::chrono::microseconds(300);
+FrameLoop::Clock::time_point FrameLoop::EarliestFrame(Clock::time_point now) const {
   if (presented_ == Clock::time_point::min()) return now;
-  return std::max(now + kDrawing, presented_ + FramePeriod());
+  return std::max(now, presented_ + FramePeriod());
+}
+
+FrameLoop::Clock::time_point FrameLoop::DrawingShown(Clock::time_point now) const {
+  // The game ends every drawing by waiting, a pause or a key, within microseconds; under a busy
+  // machine's load it may be put aside in the middle of one. A drawing it does not end soon is
+  // shown a frame after it began, as far as it has got.
+  if (!due_) return presented_ == Clock::time_point::min() ? now : now + FramePeriod();
+  return *due_;
 }
 
 void FrameLoop::Turn() {
@@ -52,12 +57,19 @@ void FrameLoop::Turn() {
     // of a drawing: a frame then rarely shows a piece half moved. Without a beat, the beat only
     // makes every change late, by half a frame on average.
     const Clock::time_point now = Clock::now();
-    if (!due_) due_ = window_.DrawnByTheCpu() ? DrawingDone(now) : NextFrame(now);
+    if (!window_.DrawnByTheCpu()) {
+      if (!due_) due_ = NextFrame(now);
+    } else {
+      due_ = DrawingShown(now);
+      if (wake_up::TakeDrawingDone()) due_ = std::min(*due_, EarliestFrame(now));
+    }
     if (now < *due_) {
       Sleep(*due_);
       return;
     }
     due_.reset();
+    // What is shown now is whole as far as the game has waited; the next drawing waits anew.
+    wake_up::TakeDrawingDone();
     window_.PresentIfChanged();
     presented_ = now;
   }

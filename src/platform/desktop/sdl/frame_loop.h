@@ -1,7 +1,8 @@
 // The window's side of the main loop: handle the events that came, present the screen when it
 // changed, at most once per display frame, and otherwise sleep until an event, a change of the
 // screen or a request of the game wakes the thread. A graphics card's renderer presents on the
-// frame's beat; SDL's software renderer, which has no beat to keep, as soon as a drawing is done.
+// frame's beat; a window the processor draws, which has no beat to keep, as soon as the game has
+// ended its drawing by waiting (wake_up.h).
 #pragma once
 
 #include <chrono>
@@ -29,9 +30,10 @@ class FrameLoop {
   // The first frame of the beat at or after `now` that comes a whole period after the last one
   // presented; `now` for the first frame.
   Clock::time_point NextFrame(Clock::time_point now) const;
-  // A moment after `now`, when the drawing just begun is done, and a whole period after the last
-  // present; `now` for the first frame.
-  Clock::time_point DrawingDone(Clock::time_point now) const;
+  // `now`, or a whole period after the last present; `now` for the first frame.
+  Clock::time_point EarliestFrame(Clock::time_point now) const;
+  // When a drawing that began by `now` is shown though the game has not ended it by waiting.
+  Clock::time_point DrawingShown(Clock::time_point now) const;
   void Sleep(std::optional<Clock::time_point> until);
 
   Window& window_;

@@ -12,9 +12,12 @@ namespace sdl::wake_up {
 namespace {
 
 std::atomic<bool> screen_watched{false};
+std::atomic<bool> drawing{false};  // the game drew since it last waited
+std::atomic<bool> drawing_done{false};
 
-// Runs on every drawing call, so it costs a load unless the main thread is waiting for it.
+// Runs on every drawing call, so it costs a load or two unless something has to be told.
 void ScreenChanged() {
+  if (!drawing.load(std::memory_order_relaxed)) drawing.store(true, std::memory_order_relaxed);
   if (screen_watched.load(std::memory_order_relaxed) && screen_watched.exchange(false)) Ring();
 }
 
@@ -41,6 +44,16 @@ void Clear() {
 void OnNextScreenChange() {
   Descriptor();
   screen_watched.store(true);
+}
+
+void GameWaits() {
+  if (!drawing.load(std::memory_order_relaxed) || !drawing.exchange(false)) return;
+  drawing_done.store(true);
+  Ring();
+}
+
+bool TakeDrawingDone() {
+  return drawing_done.exchange(false);
 }
 
 }  // namespace sdl::wake_up

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/desktop/sdl/wake_up.h"
 #include "platform/desktop/system/wake_on_time.h"
 #include "platform/quit.h"
 
@@ -36,6 +37,8 @@ void Wait(std::int32_t passes, std::uint16_t inner) {
                          static_cast<double>(passes) * inner *
                          iteration_microseconds.load(std::memory_order_relaxed) * 1000));
   wake_on_time::Ask();
+  // What the game drew before the pause is whole: the window shows it now.
+  sdl::wake_up::GameWaits();
   if (quit::SleepUntil(deadline - kSpunStretch)) throw quit::QuitRequest{};
   while (Clock::now() < deadline) quit::ThrowIfRequested();
 }
