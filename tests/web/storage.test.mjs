@@ -207,6 +207,45 @@ function tableRefusable() {
   };
 }
 
+// Before the page's scripts: the tabs' lock of the table is never granted to this tab, and the
+// tab does nothing when it goes (its handlers of pagehide never run): as a tab that crashes
+// before its save has the lock, in an engine whose driver cannot crash one.
+function goesBeforeTheLock() {
+  const request = LockManager.prototype.request;
+  LockManager.prototype.request = function (name, ...rest) {
+    if (name === 'quintar:QUINTAR.HIS') return new Promise(() => {});
+    return request.call(this, name, ...rest);
+  };
+  addEventListener('pagehide', (event) => event.stopImmediatePropagation(), true);
+}
+
+test('a name whose tab went before its save had the lock is taken in by the next tab',
+     async () => {
+  const low = expectations(['low-table']);
+  const first = await served.open({stored: low, beforeLoad: goesBeforeTheLock});
+  await first.waitForText(kLevelPrompt);
+  await first.typeInTerminal('9');
+  await first.waitForFallingPiece();
+  await first.pressOnScreen(['Escape']);
+  await first.waitForPrompt('Your name?');
+  await first.pressOnScreen([...'Ada', 'Enter']);
+  const left = await waitFor('the journal', async () => {
+    const found = Object.values(await journals(first));
+    return found.length > 0 ? found : undefined;
+  });
+  assert.equal(left.length, 1);
+  assert.deepEqual([...await first.storedFile()], [...low], 'the save still waits');
+  assert.deepEqual(first.errors, []);
+  await first.close();
+
+  const next = await served.open();
+  await next.waitForText(kLevelPrompt);
+  assertFirst(await next.storedFile(), ['Ada'], low);
+  assert.deepEqual(await journals(next), {});
+  assert.deepEqual(next.errors, []);
+  await next.close();
+});
+
 test('a journal that the stored table holds already is removed, not taken in twice',
      async () => {
   const low = expectations(['low-table']);
