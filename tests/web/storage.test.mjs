@@ -282,17 +282,21 @@ test('a name whose table a tab could not store is taken in by the next tab that 
   await beside.waitForText(kLevelPrompt);
   assert.deepEqual([...await beside.storedFile()], [...low]);
   assert.equal(Object.keys(await journals(beside)).length, 1);
+  // Something under a journal's name that is none stops nothing and is left as it is.
+  const junk = {'QUINTAR.HIS (journal junk)': 'no journal'};
+  await beside.page.evaluate((stored) => Object.assign(localStorage, stored), junk);
   await beside.close();
   await first.close();
 
   const next = await served.open();
   await next.waitForText(kLevelPrompt);
   assertFirst(await next.storedFile(), ['Ada'], low);
-  assert.deepEqual(await journals(next), {});
+  assert.deepEqual(await journals(next), junk);
   // The run plays from that table: the next name goes below it.
   await enterAfterAGame(next, 'Bea');
   assertFirst(await next.storedFile(), ['Ada', 'Bea'], low);
-  assert.deepEqual(await journals(next), {});
+  assert.deepEqual(await journals(next), junk);
+  await next.page.evaluate(() => localStorage.removeItem('QUINTAR.HIS (journal junk)'));
   assert.deepEqual(first.errors, []);
   assert.deepEqual(next.errors, []);
   await next.close();

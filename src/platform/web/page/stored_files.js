@@ -108,22 +108,34 @@ const StoredFiles = (function () {
   const tabLock = (tab) => 'quintar-tab:' + tab;
   if (navigator.locks) navigator.locks.request(tabLock(kTab), () => new Promise(function () {}));
 
+  // The journal stored under `key`, or null where it is none of ours.
+  function readJournal(key) {
+    try {
+      const journal = JSON.parse(localStorage.getItem(key));
+      if (typeof journal?.entries !== 'string') return null;
+      decode(journal.entries);
+      return journal;
+    } catch (e) {
+      return null;
+    }
+  }
+
   // The journals of `name` in the storage: {key, tab, entries, kept}, entries and kept (the file
   // that holds them, once a save is storing it) in base64; none where the storage cannot be read.
   function journalsOf(name) {
     const prefix = journalPrefix(name);
-    const found = [];
+    let keys;
     try {
-      for (let i = 0; i < localStorage.length; ++i) {
-        const key = localStorage.key(i);
-        if (!key.startsWith(prefix) || !key.endsWith(')')) continue;
-        const journal = JSON.parse(localStorage.getItem(key));
-        if (typeof journal?.entries !== 'string') continue;
-        found.push({key, tab: key.slice(prefix.length, -1), entries: journal.entries,
-                    kept: journal.kept});
-      }
+      keys = Object.keys(localStorage).filter((key) => key.startsWith(prefix) && key.endsWith(')'));
     } catch (e) {
       return [];
+    }
+    const found = [];
+    for (const key of keys) {
+      const journal = readJournal(key);
+      if (journal === null) continue;
+      found.push({key, tab: key.slice(prefix.length, -1), entries: journal.entries,
+                  kept: journal.kept});
     }
     return found;
   }
