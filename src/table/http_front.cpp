@@ -3,7 +3,9 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "table/growing_pool.h"
 
@@ -164,10 +166,17 @@ int Front::Bind() {
 }
 
 bool Front::Run() {
-  return server_.listen_after_bind();
+  const bool served = server_.listen_after_bind();
+  ended_ = true;
+  return served;
 }
 
 void Front::Stop() {
+  // The library hears a stop only while it listens: a SIGTERM just after the start would be
+  // lost, and the server would go on serving. Asked again until it listens, or has ended.
+  while (!ended_ && !server_.is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   server_.stop();
 }
 

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -35,7 +36,8 @@ class Front {
   Front(Service& service, const FrontOptions& options);
   // The port taken, or -1 when the address or the page's folder cannot be had.
   int Bind();
-  // Serves until Stop, which any thread may call.
+  // Serves until Stop, which any thread may call, at any time after Bind: one that comes before
+  // the server listens stops it as soon as it does.
   bool Run();
   void Stop();
 
@@ -43,6 +45,7 @@ class Front {
   httplib::Server server_;
   FrontOptions options_;
   int listening_socket_ = -1;
+  std::atomic<bool> ended_{false};
 };
 
 }  // namespace table

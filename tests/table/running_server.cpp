@@ -14,6 +14,19 @@
 #include <thread>
 
 namespace table_test {
+namespace {
+
+// The longest a server is given to start, or to end when told to.
+constexpr auto kLongestWait = std::chrono::seconds(60);
+
+std::string LogText(const std::string& log_file) {
+  std::ifstream file(log_file);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
 
 RunningServer::RunningServer(const std::string& log_file, std::vector<std::string> arguments,
                              long file_size_limit)
@@ -34,14 +47,12 @@ RunningServer::RunningServer(const std::string& log_file, std::vector<std::strin
     execv(argv[0], argv.data());
     _exit(127);
   }
-  // The log's listening line names the port taken.
+  // The log's listening line names the port taken. A sanitized server on a busy machine of two
+  // cores may take seconds to come up: the bound is for one that never does.
   const std::string listening = "listening on http://127.0.0.1:";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
   while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream file(log_file);
-    std::stringstream text;
-    text << file.rdbuf();
-    const std::string log = text.str();
+    const std::string log = LogText(log_file);
     if (const std::size_t at = log.find(listening); at != std::string::npos) {
       port_ = std::stoi(log.substr(at + listening.size()));
       return;
@@ -56,15 +67,22 @@ RunningServer::RunningServer(const std::string& log_file, std::vector<std::strin
 RunningServer::~RunningServer() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
   // Stopped, it ends cleanly: a sanitizer's report of the server's, which it writes to its log,
-  // ends it otherwise.
+  // ends it otherwise. One that does not end is a fault of its own, told here rather than as
+  // the test's running out of time.
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+  while (waitpid(pid_, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Kill();
+      ADD_FAILURE() << "the server did not end on SIGTERM; its log:\n" << LogText(log_file_);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-  std::ifstream file(log_file_);
-  std::stringstream log;
-  log << file.rdbuf();
-  ADD_FAILURE() << "the server ended with status " << status << "; its log:\n" << log.str();
+  ADD_FAILURE() << "the server ended with status " << status << "; its log:\n"
+                << LogText(log_file_);
 }
 
 bool RunningServer::Running() const {
