@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -136,25 +137,48 @@ TEST_F(ServerTest, MalformedRequestsLongHeadersAndHostileNamesAreClientErrors) {
 
 TEST_F(ServerTest, AClientSendingAByteASecondIsCutOffWhileOthersAreAnswered) {
   const RunningServer server(Log("server.log"), {"--database", Sqlite(), "--request-seconds", "2"});
+  const auto started = std::chrono::steady_clock::now();
   const int slow = Connect(server.Port());
   ASSERT_GE(slow, 0);
   const std::string request =
       "GET /api/table HTTP/1.1\r\nHost: x\r\nX-Slow: " + std::string(30, 'a');
-  const auto started = std::chrono::steady_clock::now();
+  // Others ask meanwhile, from a thread of their own: how long their answers take on a busy
+  // machine counts for nothing in when the slow client is seen cut off.
+  std::atomic<bool> slow_done{false};
+  int asked = 0;
+  int answered = 0;
+  std::thread others([&] {
+    do {
+      const auto answer = server.Client()->Get("/healthz");
+      ++asked;
+      if (answer && answer->status == 200) ++answered;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    } while (!slow_done);
+  });
+  // Cut off, the server ends its side: the slow client sees it between its bytes, at once.
   bool cut = false;
+  std::string answer;  // what the server said instead, if it did
   for (const char byte : request) {
     if (send(slow, &byte, 1, MSG_NOSIGNAL) != 1) {
       cut = true;
       break;
     }
-    EXPECT_EQ(server.Client()->Get("/healthz")->status, 200);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    pollfd ending{slow, POLLIN, 0};
+    if (poll(&ending, 1, 1000) != 1) continue;
+    char got[64];
+    const ssize_t size = recv(slow, got, sizeof got, 0);
+    cut = size <= 0;
+    if (size > 0) answer.assign(got, static_cast<std::size_t>(size));
+    break;
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   close(slow);
-  EXPECT_TRUE(cut) << "still sending after " << seconds << " s";
+  slow_done = true;
+  others.join();
+  EXPECT_TRUE(cut) << "still sending after " << seconds << " s; answered: " << answer;
   EXPECT_LT(seconds, 6);
+  EXPECT_EQ(answered, asked);
 }
 
 TEST_F(ServerTest, APageOfAnAllowedOriginMayAskSendAndReadItsRefusals) {
