@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -37,12 +38,14 @@ int Connect(int port) {
     close(socket);
     return -1;
   }
-  timeval wait{5, 0};
+  // A sanitized server on a busy machine of two cores may take seconds to answer.
+  timeval wait{30, 0};
   setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   return socket;
 }
 
-// The status of the answer to `bytes` sent whole, or 0 when the server closed without one.
+// The status of the answer to `bytes` sent whole, 0 when the server closed without one, or -1
+// when it did neither in time.
 int StatusOf(int port, const std::string& bytes) {
   const int socket = Connect(port);
   if (socket < 0) return -1;
@@ -50,7 +53,9 @@ int StatusOf(int port, const std::string& bytes) {
   shutdown(socket, SHUT_WR);
   char answer[64] = {};
   const ssize_t got = recv(socket, answer, sizeof answer - 1, 0);
+  const bool waited_out = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
   close(socket);
+  if (waited_out) return -1;
   if (got < 12 || std::string(answer, 5) != "HTTP/") return 0;
   return std::stoi(std::string(answer + 9, 3));
 }
@@ -132,7 +137,9 @@ TEST_F(ServerTest, MalformedRequestsLongHeadersAndHostileNamesAreClientErrors) {
   ASSERT_TRUE(long_form);
   EXPECT_EQ(long_form->status, 422);
   EXPECT_TRUE(server.Running());
-  EXPECT_EQ(client->Get("/healthz")->status, 200);
+  const auto health = client->Get("/healthz");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
 }
 
 TEST_F(ServerTest, AClientSendingAByteASecondIsCutOffWhileOthersAreAnswered) {
