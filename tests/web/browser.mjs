@@ -55,6 +55,9 @@ export function expectations(args, input = Buffer.alloc(0)) {
 
 export const kLevelPrompt = "WHAT'S YOUR LEVEL ? (1-9) >";
 
+// The middle value: what a busy machine's odd late one does not move.
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Polls `probe` until it gives something other than undefined; throws with `what` at the time.
@@ -122,6 +125,10 @@ function firefoxOptions(profile) {
       // As chromium's switches: sound without a click, timers of a page behind another kept.
       'media.autoplay.default': 0, 'media.autoplay.block-webaudio': false,
       'dom.min_background_timeout_value': 4, 'dom.timeout.enable_budget_timer_throttling': false,
+      // A machine without a sound device: Firefox's own stand-in for one, as chromium headless
+      // has its own (its clock runs some 4 % slow; the tones are timed on the game's clock).
+      // Without it the audio context never starts.
+      'media.cubeb.force_mock_context': true,
     },
   };
 }
@@ -173,9 +180,33 @@ export function servedBrowser() {
 }
 
 // Before the page's own scripts: the terminal's writes are recorded as they are fed to it, and
-// the terminal itself kept for its screen, by watching for the terminal emulator's class.
+// the terminal itself kept for its screen, by watching for the terminal emulator's class; and
+// the moments the game drew, in window.quintarTest.draws: each time it gives the thread back
+// (a pause, a turn, a key read) with its screen changed. Seen there, a picture's moment is the
+// game's own, and watching for it costs the page no turn of its own.
 function recordTerminal() {
-  window.quintarTest = {bytes: [], terminal: null, writes: []};
+  window.quintarTest = {bytes: [], terminal: null, writes: [], draws: []};
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set(value) {
+      module = value;
+      const page = value?.quintarPage;
+      if (page === undefined || page.drawsWatched) return;
+      page.drawsWatched = true;
+      let seen = 0;
+      for (const name of ['sleepUntil', 'giveWay', 'waitForKey']) {
+        const giveBack = page[name];
+        page[name] = function (...args) {
+          const changes = value._quintar_screen_changes();
+          if (changes !== seen) window.quintarTest.draws.push(performance.now());
+          seen = changes;
+          return giveBack.apply(this, args);
+        };
+      }
+    },
+  });
   let Terminal;
   Object.defineProperty(window, 'Terminal', {
     configurable: true,
@@ -192,24 +223,6 @@ function recordTerminal() {
       };
     },
   });
-}
-
-// In the page: the moments its screen changed, as often as the page's event loop allows, from
-// now until `milliseconds` later, gathered in window.quintarChanges.
-export function watchScreenChanges(page, milliseconds) {
-  return page.evaluate((ms) => {
-    window.quintarChanges = [];
-    const until = performance.now() + ms;
-    const channel = new MessageChannel();
-    let last = Module._quintar_screen_changes();
-    channel.port1.onmessage = () => {
-      const now = Module._quintar_screen_changes();
-      if (now !== last) window.quintarChanges.push(performance.now());
-      last = now;
-      if (performance.now() < until) channel.port2.postMessage(0);
-    };
-    channel.port2.postMessage(0);
-  }, milliseconds);
 }
 
 // Escape sequences out: the text as the player reads it.
@@ -258,6 +271,11 @@ export class GamePage {
 
   async text() {
     return plainText(await this.bytes());
+  }
+
+  // The moments the game drew so far (recordTerminal).
+  async draws() {
+    return this.page.evaluate(() => window.quintarTest.draws);
   }
 
   async waitForText(wanted, timeout = 15000) {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
 import {
-  expectations, kLevelPrompt, servedBrowser, sleep, waitFor, watchScreenChanges,
+  expectations, kLevelPrompt, median, servedBrowser, sleep, waitFor,
 } from './browser.mjs';
 
 // The milliseconds of one unit of the game's pauses, as the game defines it.
@@ -32,12 +32,13 @@ function watchPage() {
       turnOver = true;
     });
   };
-  let module;
+  // The game's module as the page defines it, also watched by the tests' own record of draws.
+  const recordedModule = Object.getOwnPropertyDescriptor(window, 'Module');
   Object.defineProperty(window, 'Module', {
     configurable: true,
-    get: () => module,
+    get: recordedModule.get,
     set(value) {
-      module = value;
+      recordedModule.set(value);
       const page = value.quintarPage;
       if (page === undefined || page.watched) return;
       page.watched = true;
@@ -202,11 +203,11 @@ test('frames are asked for only when the screen changed: none at the prompts and
 
   await game.typeInTerminal('1');
   await game.waitForFallingPiece();
+  const drawn = (await game.draws()).length;
   const before = (await watched(game)).frames;
-  await watchScreenChanges(game.page, 3000);
-  await sleep(3200);
+  await sleep(3000);
   const frames = (await watched(game)).frames - before;
-  const changes = (await game.page.evaluate(() => window.quintarChanges)).length;
+  const changes = (await game.draws()).length - drawn;
   assert.ok(frames >= 1 && frames <= changes, `${frames} frames for ${changes} changes in play`);
 
   await game.pressOnScreen(['Escape']);
@@ -221,8 +222,8 @@ test('frames are asked for only when the screen changed: none at the prompts and
 test('behind another tab the piece stands still, and its fall step goes on where it was',
      async () => {
   const game = await playAtLevel1(watchPage);
-  await watchScreenChanges(game.page, 30000);
-  const changes = () => game.page.evaluate(() => window.quintarChanges);
+  const drawn = (await game.draws()).length;
+  const changes = async () => (await game.draws()).slice(drawn);
   // Two fall steps seen, then a third of a step into the next one.
   const seen = await waitFor('two fall steps', async () => {
     const now = await changes();
@@ -261,23 +262,31 @@ test('the speaker rests in a silence, wakes for the next tone, and is closed aft
      async () => {
   const game = await playAtLevel1(watchSpeaker);
   // A level 1 piece takes seconds to land: the first tone waits that long, and the context rests.
-  const resting = await waitForSpeaker(game, 'suspended', 1);
+  let resting = await waitForSpeaker(game, 'suspended', 1);
 
-  // Dropped, the piece lands with its thump: the context wakes, and the thump is scheduled for
-  // no earlier than the audio clock stood, for as long as the game sounds it.
-  await game.pressOnScreen([' ']);
-  const woken = await waitForSpeaker(game, 'running', resting.states.length);
-  const thump = await waitFor('the landing thump scheduled', async () => {
-    const changes = (await speaker(game)).changes.slice(woken.changes.length);
-    const start = changes.findIndex((c) => c.value === 200);
-    const fadeOut = changes.findIndex((c, i) => i > start && c.method === 'linearRampToValueAtTime' &&
-                                               c.value === 0);
-    return start >= 0 && fadeOut >= 0 ? [changes[start], changes[fadeOut]] : undefined;
-  });
-  const [start, fadeOut] = thump;
-  assert.ok(start.time >= start.madeAt, `the thump at ${start.time} s, the clock at ${start.madeAt} s`);
-  const length = 1000 * (fadeOut.time - 0.001 - start.time);
-  assert.ok(Math.abs(length - 3 * kUnit) <= 1, `the thump after waking: ${length} ms`);
+  // Dropped, a piece lands with its thump: the context wakes, and the thump is scheduled for no
+  // earlier than the audio clock stood, for as long as the game sounds it. Three pieces, each
+  // dropped once the context rests again: a busy machine that puts the page aside at the end of
+  // a thump (a short pause, spun whole) lengthens one, never shortens it.
+  const lengths = [];
+  for (let drop = 0; drop < 3; ++drop) {
+    await game.pressOnScreen([' ']);
+    const woken = await waitForSpeaker(game, 'running', resting.states.length);
+    const [start, fadeOut] = await waitFor('the landing thump scheduled', async () => {
+      const changes = (await speaker(game)).changes.slice(woken.changes.length);
+      const begins = changes.findIndex((c) => c.value === 200);
+      const ends = changes.findIndex((c, i) => i > begins && c.method === 'linearRampToValueAtTime' &&
+                                              c.value === 0);
+      return begins >= 0 && ends >= 0 ? [changes[begins], changes[ends]] : undefined;
+    });
+    assert.ok(start.time >= start.madeAt,
+              `the thump at ${start.time} s, the clock at ${start.madeAt} s`);
+    lengths.push(1000 * (fadeOut.time - 0.001 - start.time));
+    resting = await waitForSpeaker(game, 'suspended', woken.states.length);
+  }
+  console.log(`thumps after waking: ${lengths.map((l) => l.toFixed(2)).join(' ')} ms`);
+  assert.ok(Math.abs(median(lengths) - 3 * kUnit) <= 1, `the thumps after waking: ${lengths} ms`);
+  for (const length of lengths) assert.ok(length >= 3 * kUnit - 1, `a thump of ${length} ms`);
 
   // After the closing jingle the context rests at ANOTHER (Y/N), and nothing wakes it there.
   await game.pressOnScreen(['Escape']);

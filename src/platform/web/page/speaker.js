@@ -17,7 +17,10 @@ window.QuintarPage = window.QuintarPage || {};
     // than this (the browser refuses sound) loses them, and the game plays on silent meanwhile.
     const kLongestWake = 1000;
     // The audio clock less the page's is taken again in a silence only when it has moved more
-    // than this, in seconds, so that no tone is cut or stretched by the clocks' slow drift.
+    // than this, in seconds, so that no tone is cut or stretched by the clocks' slow drift; and
+    // only once the tones scheduled have played: a tone that follows another at once (the closing
+    // jingle's) taken earlier would start before the tone before it fades out, which then
+    // silences it.
     const kResync = 0.02;
 
     let level = 0;
@@ -27,6 +30,8 @@ window.QuintarPage = window.QuintarPage || {};
     let gain = null;
     let sounding = 0;
     let offset = null;
+    // The audio clock's time of the last change scheduled.
+    let scheduledUntil = 0;
     let resting = false;
     let wakingSince = null;
     let waiting = [];
@@ -38,7 +43,8 @@ window.QuintarPage = window.QuintarPage || {};
     // difference is taken once and kept while a tone sounds.
     function audioTime(atMilliseconds) {
       const now = context.currentTime - clock.now() / 1000;
-      if (offset === null || (sounding === 0 && Math.abs(now - offset) > kResync)) offset = now;
+      const silent = sounding === 0 && context.currentTime >= scheduledUntil;
+      if (offset === null || (silent && Math.abs(now - offset) > kResync)) offset = now;
       return atMilliseconds / 1000 + offset + kDelay;
     }
 
@@ -57,6 +63,7 @@ window.QuintarPage = window.QuintarPage || {};
         gainValue.linearRampToValueAtTime(0, when);
       }
       sounding = hertz;
+      scheduledUntil = when;
       if (hertz === 0) {
         restSoon();
         return;
@@ -65,6 +72,7 @@ window.QuintarPage = window.QuintarPage || {};
       oscillator.frequency.setValueAtTime(Math.min(hertz, context.sampleRate / 2), when);
       gainValue.setValueAtTime(0, when);
       gainValue.linearRampToValueAtTime(level, when + ramp);
+      scheduledUntil = when + ramp;
     }
 
     function restSoon() {
@@ -79,10 +87,22 @@ window.QuintarPage = window.QuintarPage || {};
       context.suspend().catch(function () {});
     }
 
-    function wake() {
+    // `later`: the context is resumed once the game gives the thread back, not within the tone
+    // that wakes it: the audio threads starting up take a core, while the game spins the tone's
+    // pause (a thump's is that short) and would be put aside.
+    function wake(later) {
       if (context === null || wakingSince !== null) return;
       resting = false;
       wakingSince = clock.now();
+      if (later) {
+        queueMicrotask(resumeContext);
+      } else {
+        resumeContext();
+      }
+    }
+
+    function resumeContext() {
+      if (context === null) return;
       context.resume().then(function () {
         const late = clock.now() - wakingSince > kLongestWake;
         wakingSince = null;
@@ -130,7 +150,7 @@ window.QuintarPage = window.QuintarPage || {};
           play(hertz, atMilliseconds);
           return;
         }
-        wake();
+        wake(true);
         if (clock.now() - wakingSince <= kLongestWake) waiting.push([hertz, atMilliseconds]);
       },
       // Hidden, the audio clock stands still with the game's, and a tone goes on when shown.
