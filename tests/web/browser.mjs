@@ -245,6 +245,9 @@ export async function openGame(browser, address, {stored, viewport, beforeLoad} 
   if (beforeLoad !== undefined) await page.evaluateOnNewDocument(beforeLoad);
   if (stored !== undefined) {
     await page.evaluateOnNewDocument((base64) => {
+      // Not in the blank page a tab starts with, which Firefox gives no storage (a phone's
+      // viewport loads it again).
+      if (!location.protocol.startsWith('http')) return;
       if (!sessionStorage.getItem('quintar-test-stored')) {
         if (base64 === null) {
           localStorage.removeItem('QUINTAR.HIS');

@@ -72,9 +72,7 @@ function pngSize(bytes) {
   return `${bytes.readUInt32BE(16)}x${bytes.readUInt32BE(20)}`;
 }
 
-// chromium's own verdict on installing the page comes through its protocol alone.
 test('the manifest names the game, its colours match the page, its icons are served at their sizes',
-     kChromiumOnly,
      () => withServedBrowser({}, async (browser, {server}) => {
   const game = await openGame(browser, server.address);
   await game.waitForText(kLevelPrompt);
@@ -110,8 +108,16 @@ test('the manifest names the game, its colours match the page, its icons are ser
     }
   }
   assert.deepEqual(sizes.sort(), ['192x192', '512x512']);
-  // chromium's own verdict, once the worker keeps the page: nothing wrong with the manifest, and
-  // nothing in the way of installing the page.
+  assert.deepEqual(game.errors, []);
+}));
+
+// chromium's own verdict comes through its protocol alone; neither Firefox nor WebKitGTK installs
+// a page, nor judges its manifest.
+test('chromium finds nothing wrong with the manifest and nothing in the way of installing the page',
+     kChromiumOnly, () => withServedBrowser({}, async (browser, {server}) => {
+  const game = await openGame(browser, server.address);
+  await game.waitForText(kLevelPrompt);
+  // Once the worker keeps the page.
   await controlledCaches(game.page);
   const session = await game.page.createCDPSession();
   assert.deepEqual((await session.send('Page.getAppManifest')).errors, []);
@@ -128,10 +134,7 @@ function watchRegistering() {
   };
 }
 
-// Firefox's responses (through WebDriver BiDi) and WebKit's resource entries (which list the
-// worker's own script) say other things than chromium's: checked in chromium; the other engines
-// play offline in the test after it.
-test('once opened, a whole game plays from the kept files with the server stopped', kChromiumOnly,
+test('once opened, a whole game plays from the kept files with the server stopped',
      () => withServedBrowser({}, async (browser, {server}) => {
   const game = await openGame(browser, server.address, {stored: null, beforeLoad: watchRegistering});
   await game.waitForText(kLevelPrompt);
@@ -146,19 +149,16 @@ test('once opened, a whole game plays from the kept files with the server stoppe
   }));
   assert.ok(moments.registered >= moments.loaded && moments.registered >= moments.module,
             JSON.stringify(moments));
-  // Whatever the page fetched when opened is among them.
+  // Whatever the page fetched when opened is among them (but the worker's own script, which
+  // WebKit lists).
   const fetched = (await game.page.evaluate(() => performance.getEntriesByType('resource')
       .map((entry) => new URL(entry.name)).filter((url) => url.origin === location.origin)
-      .map((url) => url.pathname))).filter((path) => path !== kTestsOwnPath);
+      .map((url) => url.pathname)))
+      .filter((path) => path !== kTestsOwnPath && path !== '/service_worker.js');
   for (const path of fetched) assert.ok(files.includes(path), `${path} is not kept`);
 
   await server.stop();
   await assert.rejects(fetch(server.address), 'the server answers no more');
-  const notKept = [];
-  game.page.on('response', (response) => {
-    if (!response.fromServiceWorker()) notKept.push(response.url());
-  });
-  game.page.on('requestfailed', (request) => notKept.push(request.url()));
   await game.page.reload();
   await game.waitForText(kLevelPrompt);
   assert.equal(await game.text(), kGreeting);
@@ -169,7 +169,20 @@ test('once opened, a whole game plays from the kept files with the server stoppe
   await game.leaveAfterOneGame();
   await game.pressOnTerminal(['Enter']);
   await game.page.waitForSelector('#again:not([hidden])');
-  assert.deepEqual(notKept, []);
+  // The page and everything it fetched came from the worker, the server being gone: each a
+  // kept file, answered (a fetch that failed has a status of 0; WebKit tells none).
+  const offline = await game.page.evaluate(() => [
+    ...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource'),
+  ].map((entry) => ({url: new URL(entry.name), status: entry.responseStatus}))
+      .filter(({url}) => url.origin === location.origin)
+      .map(({url, status}) => ({path: url.pathname, status})));
+  assert.ok(offline.length > files.length / 2, JSON.stringify(offline));
+  for (const {path, status} of offline.filter(({path}) => path !== kTestsOwnPath)) {
+    // The folder itself is its index.html.
+    assert.ok(files.includes(path.endsWith('/') ? `${path}index.html` : path),
+              `${path}, fetched offline, is not kept`);
+    assert.ok(status === undefined || status === null || status === 200, `${path}: ${status}`);
+  }
   // The table went to the page's storage, as online; the cache took nothing of the game's.
   assert.notEqual(await game.storedFile(), null);
   assert.deepEqual(Object.values(await caches(game.page)), [files]);
@@ -177,7 +190,7 @@ test('once opened, a whole game plays from the kept files with the server stoppe
 }));
 
 test('a rebuilt file brings a new cache in place of the old one; a build that changed nothing ' +
-     'keeps it', kChromiumOnly, async () => {
+     'keeps it', async () => {
   const root = mkdtempSync(join(tmpdir(), 'quintar-offline-'));
   const site = join(root, 'web');
   cpSync(kSite, site, {recursive: true});
@@ -189,10 +202,9 @@ test('a rebuilt file brings a new cache in place of the old one; a build that ch
       const worker = readFileSync(join(site, 'service_worker.js'), 'utf8');
       assert.equal(writeWorker(site), worker, 'the same files, the same worker');
 
-      await served.server.stop();
+      // Rebuilt where it is served.
       appendFileSync(join(site, 'page.css'), '\n/* rebuilt */\n');
       assert.notEqual(writeWorker(site), worker);
-      served.server = await startServer({site, port: Number(new URL(game.page.url()).port)});
       // The next opening finds the new worker, which keeps the new build and drops the old one.
       await game.page.reload();
       const after = await waitFor('the new cache alone', async () => {
@@ -272,8 +284,9 @@ const kWithoutWorkers = [
 ];
 
 for (const {name, switches, host, refuse} of kWithoutWorkers) {
-  // Each way is one of chromium's switches.
-  test(`without a service worker the page plays as before and says nothing: ${name}`, kChromiumOnly,
+  // Another machine's address is one of chromium's switches.
+  test(`without a service worker the page plays as before and says nothing: ${name}`,
+       switches === undefined ? {} : kChromiumOnly,
        () => withServedBrowser({}, async (browser, {server}) => {
     const address = new URL(server.address);
     if (host !== undefined) address.hostname = host;

@@ -1,13 +1,22 @@
-// A touch-only player on a phone, in chromium's phone emulation with touch events: the controls
-// offer the keys the game reads at each moment (the digits at the level prompt, shift, turn, drop
-// and ESC in play, Y and N at the questions, a field for the phone's keyboard at the name, Enter
-// at the end), laid out below the game when the phone stands and beside it when it lies, and a
-// whole game is played from the level prompt to the summary with taps.
+// A touch-only player on a phone, in a phone-sized window of the phone's pixel ratio, tapping
+// with WebDriver's touch pointer (chromium's phone emulation; in Firefox, which says nothing of a
+// touch screen over WebDriver BiDi, the controls come at the first touch, as on a touch screen
+// that did not say so): the controls offer the keys the game reads at each moment (the digits at
+// the level prompt, shift, turn, drop and ESC in play, Y and N at the questions, a field for the
+// phone's keyboard at the name, Enter at the end), laid out below the game when the phone stands
+// and beside it when it lies, and a whole game is played from the level prompt to the summary
+// with taps.
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {expectations, kLevelPrompt, servedBrowser, waitFor} from './browser.mjs';
+import {
+  expectations, kChromiumOnly, kEngine, kLevelPrompt, servedBrowser, waitFor,
+} from './browser.mjs';
 
+// WebKitGTK's WebDriver performs a touch pointer's actions as a mouse's (pointer events of type
+// "mouse", no touch events), and MiniBrowser's window is never narrower than 447 CSS px at a
+// pixel ratio of 1: no phone there.
+const kPhone = {skip: kEngine === 'webkit' && 'WebKitGTK has no touch screen to offer'};
 
 const served = servedBrowser();
 
@@ -83,6 +92,9 @@ const kPlay = ['ArrowLeft', 'ArrowRight', 'ArrowUp', ' ', 'Escape'];
 async function tappedIntoPlay(options, level) {
   const game = await served.open(options);
   await game.waitForText(kLevelPrompt);
+  // A first touch beside the game's controls, where the browser did not say it has a touch
+  // screen.
+  if (kEngine !== 'chromium') await game.page.tap('#terminal');
   assertReachable(await waitForKeys(game, kDigits), 'the level prompt');
   await tap(game, level);
   const first = await game.waitForFallingPiece();
@@ -91,7 +103,7 @@ async function tappedIntoPlay(options, level) {
   return {game, first, play};
 }
 
-test('a whole game on a standing phone with taps: level, moves, drops, ESC, name, N, Enter',
+test('a whole game on a standing phone with taps: level, moves, drops, ESC, name, N, Enter', kPhone,
      async () => {
   const low = expectations(['low-table']);
   const {game, first, play} = await tappedIntoPlay({stored: low, viewport: kPortrait}, '9');
@@ -137,7 +149,8 @@ test('a whole game on a standing phone with taps: level, moves, drops, ESC, name
   await game.close();
 });
 
-test('on a phone lying down the controls stand beside the screen and steer the piece', async () => {
+test('on a phone lying down the controls stand beside the screen and steer the piece', kPhone,
+     async () => {
   const {game, first, play} = await tappedIntoPlay({stored: null, viewport: kLandscape}, '1');
   const left = play.buttons.filter((button) => !button.bar && button.right <= play.canvas.left);
   const right = play.buttons.filter((button) => !button.bar && button.left >= play.canvas.right);
@@ -186,7 +199,7 @@ for (const phone of kPhones) {
   for (const lying of [false, true]) {
     const size = lying ? {width: phone.height, height: phone.width} : phone;
     const viewport = {...phone, ...size, isMobile: true, hasTouch: true, isLandscape: lying};
-    test(`on a ${size.width} x ${size.height} phone every control is in reach at every moment`,
+    test(`on a ${size.width} x ${size.height} phone every control is in reach at every moment`, kPhone,
          async () => {
       const {game} = await tappedIntoPlay({stored: expectations(['low-table']), viewport}, '9');
       await tap(game, 'Escape');
@@ -210,8 +223,9 @@ for (const phone of kPhones) {
   }
 }
 
+// A word composed is set through chromium's protocol alone.
 test('a name the phone\'s keyboard is still composing when Enter is tapped is the name entered',
-     async () => {
+     kChromiumOnly, async () => {
   const {game} = await tappedIntoPlay({stored: expectations(['low-table']), viewport: kPortrait}, '9');
   await tap(game, 'Escape');
   await game.waitForPrompt('Your name?');
@@ -254,7 +268,7 @@ function keyboardOverThePage() {
 }
 
 test('a phone\'s keyboard over the page at the name leaves the screen and the field in view',
-     async () => {
+     kPhone, async () => {
   const {game} = await tappedIntoPlay({stored: expectations(['low-table']),
                                        viewport: {...kPortrait, width: 360, height: 640},
                                        beforeLoad: keyboardOverThePage}, '9');
