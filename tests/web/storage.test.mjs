@@ -121,7 +121,10 @@ for (const [how, end] of [
   // The renderer dies: no handler of the page runs at all. The dead tab goes with the browser.
   ['the tab crashing', crash],
 ]) {
-  // A tab crashed on purpose: chromium's protocol alone does it.
+  // A tab crashed on purpose: chromium's protocol alone does it. Firefox's WebDriver BiDi has no
+  // such command, and its content processes, all started alike by its fork server, do not say
+  // which site they hold; WebKitWebDriver, its page's WebKitWebProcess killed, ends the whole
+  // session and its storage with it ("session deleted because of page crash or hang").
   test(`a name entered survives ${how}`, how === 'the tab crashing' ? kChromiumOnly : {}, async () => {
     const low = expectations(['low-table']);
     const game = await served.open({stored: low});
