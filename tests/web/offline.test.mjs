@@ -5,7 +5,9 @@
 // page plays as before.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {
+  appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync, writeFileSync,
+} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -194,6 +196,10 @@ test('a rebuilt file brings a new cache in place of the old one; a build that ch
   const root = mkdtempSync(join(tmpdir(), 'quintar-offline-'));
   const site = join(root, 'web');
   cpSync(kSite, site, {recursive: true});
+  // Built a minute ago: the server tells the browser a file is unchanged by its time to the
+  // second, and the rebuild comes within the same second.
+  const built = new Date(Date.now() - 60000);
+  for (const name of readdirSync(site)) utimesSync(join(site, name), built, built);
   try {
     await withServedBrowser({site}, async (browser, served) => {
       const game = await openGame(browser, served.server.address);
