@@ -273,7 +273,8 @@ test('the speaker rests in a silence, wakes for the next tone, and is closed aft
     await game.pressOnScreen([' ']);
     const woken = await waitForSpeaker(game, 'running', resting.states.length);
     const [start, fadeOut] = await waitFor('the landing thump scheduled', async () => {
-      const changes = (await speaker(game)).changes.slice(woken.changes.length);
+      // The thump may be scheduled by the time the context is seen running.
+      const changes = (await speaker(game)).changes.slice(resting.changes.length);
       const begins = changes.findIndex((c) => c.value === 200);
       const ends = changes.findIndex((c, i) => i > begins && c.method === 'linearRampToValueAtTime' &&
                                               c.value === 0);
