@@ -125,9 +125,11 @@ test('tones start after the first key; the closing jingle lasts as long as the g
 });
 
 // A thump is a short pause, spun whole: a busy machine that puts the page aside at its end
-// lengthens one, never shortens it. In WebKit most run 1 to 4 ms long even so.
+// lengthens one, never shortens it. In WebKit they run long: at a load of 20 on 15 cores most
+// read 9 or 10 ms on its clock of whole milliseconds, where 8.37 ms give 8 or 9 (up to 15 ms at
+// a load of 28), in chromium and Firefox 8 or 9.
 test('the landing thumps last as long as the game sounds them', {
-  skip: kEngine === 'webkit' && 'in WebKit a thump runs 1 to 4 ms long: not yet mended',
+  skip: kEngine === 'webkit' && 'in WebKit a thump runs about a millisecond long: not yet mended',
 }, async () => {
   const kLandings = 5;
   const {step, thumps} = await tonesOfAGame(kLandings);
