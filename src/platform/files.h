@@ -78,14 +78,22 @@ Reading Read(const std::string& name, std::span<std::uint8_t> bytes);
 // save's `size` bytes from its start, none when there is no file yet.
 using Merge = std::function<std::vector<std::uint8_t>(std::span<const std::uint8_t> on_disk)>;
 
+// How a save, or one write of the whole contents, ended: 0 or errno, and for one that failed
+// whether the file may hold the new contents all the same.
+struct SaveResult {
+  int error = 0;
+  bool may_hold_new_contents = false;
+};
+
 // Saves the file `name`: takes the lock, waiting for another save to finish (see SetLockWait),
 // reads, merges and puts the new contents in place, and lets the lock go. When there was no file
-// and another save made one meanwhile, it starts again and merges with that. 0 or errno; a save
-// that failed leaves the old file as it was, except one that rewrote the file in place and failed
-// at its cut to length or its flush: the file may hold the new contents then. Fails with EACCES
-// where the file exists and may not be written (a read-only file, even for root), and where it is
-// not a regular file.
-int Save(const std::string& name, std::size_t size, const Merge& merge);
+// and another save made one meanwhile, it starts again and merges with that. A save that failed
+// leaves the old file as it was, except one that rewrote the file in place and failed at its cut
+// to length or its flush: the file may hold the new contents then, and the result says so (the
+// store takes the file then as well, so that it tells the same). Fails with EACCES where the file
+// exists and may not be written (a read-only file, even for root), and where it is not a regular
+// file.
+SaveResult Save(const std::string& name, std::size_t size, const Merge& merge);
 
 // 0 when `name` could be saved: the file it leads to may be written, or there is none yet and its
 // folder may take a new one. Nothing is written, and the lock is left to the save. Otherwise errno.

@@ -92,9 +92,11 @@ int CheckWritable(const std::string& file_name) {
 
 int WriteRecordFile(const std::string& file_name, const std::string& text) {
   // A record file that another run made meanwhile is replaced: a run's record is its own.
-  return files::Save(file_name, 0, [&](std::span<const std::uint8_t>) {
-    return std::vector<std::uint8_t>(text.begin(), text.end());
-  });
+  return files::Save(file_name, 0,
+                     [&](std::span<const std::uint8_t>) {
+                       return std::vector<std::uint8_t>(text.begin(), text.end());
+                     })
+      .error;
 }
 
 }  // namespace record

@@ -103,12 +103,19 @@ std::vector<std::uint8_t> MergeIntoRunsTable(std::span<const std::uint8_t> on_di
   return EncodeHighScoreTable(Game.HighScoreTable);
 }
 
-// After a save that failed: asks the player whether to try again; "N" gives up (exit code 1).
-void AskToTryAgain() {
+// After a save that failed: asks the player whether to try again; "N" gives up (exit code 1),
+// saying so where the failed save may have put this run's results into the file all the same.
+void AskToTryAgain(const files::SaveResult& failed) {
   console::EndLine();
   console::Write("Could not save highscores!!   Try again (Y/N) >");
   Game.LastKey = ReadRetryAnswer();
-  if (Game.LastKey == 'N' || Game.LastKey == 'n') process::Exit(1);
+  if (Game.LastKey != 'N' && Game.LastKey != 'n') return;
+  if (failed.may_hold_new_contents) {
+    console::EndLine();
+    console::Write("The high scores on disk may already hold this run's results.");
+    console::EndLine();
+  }
+  process::Exit(1);
 }
 
 }  // namespace
@@ -130,8 +137,11 @@ void LoadHighScores() {
 // The table that is saved is also the one the summary shows. A save that fails at any step asks
 // the player whether to try again.
 void SaveHighScores() {
-  while (files::Save(files::kHighScoreFileName, kHighScoreFileSize, MergeIntoRunsTable) != 0) {
-    AskToTryAgain();
+  for (;;) {
+    const files::SaveResult saved =
+        files::Save(files::kHighScoreFileName, kHighScoreFileSize, MergeIntoRunsTable);
+    if (saved.error == 0) break;
+    AskToTryAgain(saved);
   }
   ResultsSaved();
 }
@@ -140,11 +150,11 @@ void KeepNewHighScores() {
   if (Game.NewHighScores.empty() || !file_store::SavesAsItGoes()) return;
   // Kept before the save waits for anything: a store that goes meanwhile loses no name.
   file_store::Journal(files::kHighScoreFileName, EncodeHighScores(Game.NewHighScores));
-  const int result = files::Save(files::kHighScoreFileName, kHighScoreFileSize,
-                                 [](std::span<const std::uint8_t> on_disk) {
-                                   return EncodeHighScoreTable(TableOnDiskWithNewEntries(on_disk));
-                                 });
-  if (result == 0) ResultsSaved();
+  const files::SaveResult saved = files::Save(
+      files::kHighScoreFileName, kHighScoreFileSize, [](std::span<const std::uint8_t> on_disk) {
+        return EncodeHighScoreTable(TableOnDiskWithNewEntries(on_disk));
+      });
+  if (saved.error == 0) ResultsSaved();
 }
 
 std::vector<std::uint8_t> TableWithJournal(std::span<const std::uint8_t> on_disk,

@@ -87,7 +87,9 @@ TEST_P(PlaceTest, ReadAndSaveGiveTheSystemsErrorAndAFailedSaveChangesNothing) {
   const files::Reading reading = files::Read(name, bytes);
   EXPECT_EQ(reading.opened, test.opens);
   EXPECT_EQ(reading.error, test.reading);
-  EXPECT_EQ(files::Save(name, kSize, NewContents()), test.saving);
+  const files::SaveResult saved = files::Save(name, kSize, NewContents());
+  EXPECT_EQ(saved.error, test.saving);
+  EXPECT_FALSE(saved.may_hold_new_contents);
   if (test.saving == 0) {
     EXPECT_EQ(ReadFileBytes(name), kNewContents);
   } else {
@@ -130,7 +132,8 @@ TEST_F(FilesTest, TheSaveMergesWithTheFileOnDiskAndPutsTheResultInItsPlace) {
                           seen.assign(on_disk.begin(), on_disk.end());
                           in_place_meanwhile = ReadFileBytes("FILE").value_or(Bytes{});
                           return kNewContents;
-                        }),
+                        })
+                .error,
             0);
   EXPECT_EQ(seen, kOldContents);
   EXPECT_EQ(in_place_meanwhile, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0}));
@@ -162,7 +165,7 @@ TEST_F(FilesTest, ACrashUnderTheLockLeavesTheOldFileAndTheNextSaveGoesAhead) {
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.code, 9);
   EXPECT_EQ(ReadFileBytes("FILE"), kOldContents);
-  EXPECT_EQ(files::Save("FILE", kSize, NewContents()), 0);
+  EXPECT_EQ(files::Save("FILE", kSize, NewContents()).error, 0);
   EXPECT_EQ(ReadFileBytes("FILE"), kNewContents);
   EXPECT_EQ(FolderNames(), std::set<std::string>{"FILE"});
 }
@@ -179,14 +182,14 @@ TEST_F(FilesTest, OnlyNewFilesOfCrashedSavesAreRemoved) {
                                         "xFILE.abcd1234.tmp"};
   for (const std::string& name : others) WriteFileBytes(name, {1});
   WriteFileBytes("FILE.abcd1234.tmp", {2});
-  EXPECT_EQ(files::Save("FILE", kSize, NewContents()), 0);
+  EXPECT_EQ(files::Save("FILE", kSize, NewContents()).error, 0);
   EXPECT_EQ(FolderNames(), others);
 }
 
 TEST_F(FilesTest, ANewFileGetsTheOldOnesPermissions) {
   WriteFileBytes("FILE", kOldContents);
   ASSERT_EQ(::chmod("FILE", 0600), 0);
-  EXPECT_EQ(files::Save("FILE", kSize, NewContents()), 0);
+  EXPECT_EQ(files::Save("FILE", kSize, NewContents()).error, 0);
   struct stat status {};
   ASSERT_EQ(::stat("FILE", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
@@ -210,9 +213,9 @@ TEST_F(FilesTest, ASaveWaitingForTheLockReadsAndReplacesTheFileThatIsInPlaceWhen
     });
     Bytes seen;
     const int error = files::Save("FILE", kSize, [&](std::span<const std::uint8_t> on_disk) {
-      seen.assign(on_disk.begin(), on_disk.end());
-      return kNewContents;
-    });
+                        seen.assign(on_disk.begin(), on_disk.end());
+                        return kNewContents;
+                      }).error;
     if (error != 0) return 1;
     return seen == Bytes(8, 7) ? 0 : 2;
   });
@@ -237,7 +240,8 @@ TEST_F(FilesTest, AFileMadeByAnotherSaveMeanwhileIsMergedWithNotOverwritten) {
                           seen.emplace_back(on_disk.begin(), on_disk.end());
                           if (seen.size() == 1) WriteFileBytes("FILE", kOldContents);
                           return kNewContents;
-                        }),
+                        })
+                .error,
             0);
   EXPECT_EQ(seen, (std::vector<Bytes>{{}, kOldContents}));
   EXPECT_EQ(ReadFileBytes("FILE"), kNewContents);
@@ -246,7 +250,7 @@ TEST_F(FilesTest, AFileMadeByAnotherSaveMeanwhileIsMergedWithNotOverwritten) {
 
 TEST_F(FilesTest, TheLockIsReleasedWhenTheSaveReturns) {
   WriteFileBytes("FILE", kOldContents);
-  ASSERT_EQ(files::Save("FILE", kSize, NewContents()), 0);
+  ASSERT_EQ(files::Save("FILE", kSize, NewContents()).error, 0);
   const int other = ::open("FILE", O_RDWR | O_CLOEXEC);
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);

@@ -55,6 +55,10 @@ inline std::optional<int> StopCode(void (*routine)()) {
 // The retry prompt of a save that failed, as the console shows it.
 inline const std::string kRetryPrompt = std::string("\n") + kSaveRetryPrompt;
 
+// The console after "N" at the retry prompt of a save that may have left this run's results.
+inline const std::string kRetryPromptResultsMayBeOnDisk =
+    kRetryPrompt + "\n" + kResultsMayBeOnDisk + "\n";
+
 // The built-in table with a new best result of this run at rank 1.
 inline Bytes WithNewBest() {
   return Encode(WithRows(BuiltInTable(), {{1, "New best..", 99999}}));
@@ -62,14 +66,14 @@ inline Bytes WithNewBest() {
 
 // A run from its start to the save, with a new best result; "n" answers a retry prompt.
 // The exit code: 0 for a save without a word, that of the stop otherwise, 3 when a stop for "n"
-// did not show the prompt just once, 4 for a save with words.
-inline int RunWithNewBest() {
+// did not show just `said_when_given_up` (the prompt once), 4 for a save with words.
+inline int RunWithNewBest(const std::string& said_when_given_up = kRetryPrompt) {
   LoadHighScores();
   PlayGameWithName(99999, "New best\r");
   headless::PushKeys("n");
   const auto code = StopCode(SaveHighScores);
   if (!code) return headless::ConsoleText().empty() ? 0 : 4;
-  if (*code == 1 && headless::ConsoleText() != kRetryPrompt) return 3;
+  if (*code == 1 && headless::ConsoleText() != said_when_given_up) return 3;
   return *code;
 }
 

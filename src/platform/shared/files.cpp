@@ -165,7 +165,7 @@ bool RoomMayBeInPlace(int error) {
 }
 
 // The new contents in a new file put in the old one's place, or in the old file itself.
-int Write(const Target& target, std::span<const std::uint8_t> bytes) {
+SaveResult Write(const Target& target, std::span<const std::uint8_t> bytes) {
   const bool exists = target.file.is_open();
   // Every other name of the file must see the new table; and a file of another player stays
   // theirs, as a new file would be the saver's (and its owner might no longer write it). Both
@@ -179,26 +179,26 @@ int Write(const Target& target, std::span<const std::uint8_t> bytes) {
   if (exists && (!replaced.made || RoomMayBeInPlace(replaced.error))) {
     return WriteWhole(target.file.fd(), bytes);
   }
-  return replaced.error;
+  return {.error = replaced.error};
 }
 
 // The save on the disk alone: lock, read, merge, write, publish.
-int SaveOnDisk(const std::string& name, std::size_t size, const Merge& merge) {
+SaveResult SaveOnDisk(const std::string& name, std::size_t size, const Merge& merge) {
   for (;;) {
     const Target target = LockInTime(name);
-    if (target.error != 0) return target.error;
+    if (target.error != 0) return {.error = target.error};
     std::vector<std::uint8_t> on_disk;
     if (target.file.is_open()) {
       // Only a save that has the file to itself may take another's new file for a leftover.
       if (target.exclusive) RemoveLeftNewFiles(target.path);
       on_disk.resize(size);
       const Reading reading = ReadStart(target.file.fd(), on_disk);
-      if (reading.error != 0) return reading.error;
+      if (reading.error != 0) return {.error = reading.error};
       on_disk.resize(reading.size);
     }
-    const int error = Write(target, merge(on_disk));
+    const SaveResult written = Write(target, merge(on_disk));
     // Another run made the first file while this one wrote: then merge with that.
-    if (error != EEXIST || target.file.is_open()) return error;
+    if (written.error != EEXIST || target.file.is_open()) return written;
   }
 }
 
@@ -213,12 +213,15 @@ Reading Read(const std::string& name, std::span<std::uint8_t> bytes) {
 }
 
 // The store's turn comes first, so that the lock and the contents are those of the file the
-// store holds now; a store that refuses the new contents fails the save as a disk would.
-int Save(const std::string& name, std::size_t size, const Merge& merge) {
-  if (const int error = file_store::BeginSave(name); error != 0) return error;
-  const int error = SaveOnDisk(name, size, merge);
-  const bool kept = file_store::EndSave(name, error == 0);
-  return error != 0 || kept ? error : EACCES;
+// store holds now; a store that refuses the new contents fails the save as a disk would. A file
+// that may hold the new contents after a failure goes to the store too, so that what the save
+// says it may have left is what the store keeps.
+SaveResult Save(const std::string& name, std::size_t size, const Merge& merge) {
+  if (const int error = file_store::BeginSave(name); error != 0) return {.error = error};
+  const SaveResult saved = SaveOnDisk(name, size, merge);
+  const bool kept = file_store::EndSave(name, saved.error == 0 || saved.may_hold_new_contents);
+  if (!kept) return {.error = saved.error != 0 ? saved.error : EACCES};
+  return saved;
 }
 
 int CheckSave(const std::string& name) {

@@ -72,7 +72,7 @@ Created Create(const std::string& target, const struct stat* old) {
 
 // Written whole and closed, before it is put in place.
 int Fill(OpenFile file, std::span<const std::uint8_t> bytes) {
-  return WriteWhole(file.fd(), bytes);
+  return WriteWhole(file.fd(), bytes).error;
 }
 
 int Rename(const std::string& from, const std::string& to) {

@@ -53,16 +53,19 @@ inline Reading ReadStart(int fd, std::span<std::uint8_t> bytes) {
 
 // All of `bytes` at the file's start, in one write where the system takes them at once, the file
 // cut to their length and flushed to the disk: a new file and an old one rewritten in place are
-// written alike, and an old one is never shorter than before while it is written. 0 or errno.
-inline int WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
+// written alike, and an old one is never shorter than before while it is written. A cut or a
+// flush that fails comes after all the bytes were taken: the file may hold them then.
+inline SaveResult WriteWhole(int fd, std::span<const std::uint8_t> bytes) {
   const auto [size, error] = FromTheStart(bytes.size(), [&](std::size_t done, std::size_t count) {
     return ::pwrite(fd, bytes.data() + done, count, static_cast<off_t>(done));
   });
-  if (error != 0) return error;
+  if (error != 0) return {.error = error};
   // A write that takes nothing while bytes are left finds no room for them.
-  if (size < bytes.size()) return ENOSPC;
-  if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) return errno;
-  return 0;
+  if (size < bytes.size()) return {.error = ENOSPC};
+  if (::ftruncate(fd, static_cast<off_t>(size)) != 0 || ::fsync(fd) != 0) {
+    return {.error = errno, .may_hold_new_contents = true};
+  }
+  return {};
 }
 
 }  // namespace files

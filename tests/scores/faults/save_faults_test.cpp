@@ -131,11 +131,15 @@ TEST_P(NewFileFailsTest, WithoutAnOldFileGivesTheRetryPrompt) {
   EXPECT_EQ(FolderNames(), std::set<std::string>{});
 }
 
-// The old file fails the same way: the player is asked, and the file holds a whole table.
+// The old file fails the same way: the player is asked, and the file holds a whole table. Given
+// up, the game says so where it may be the new one.
 TEST_P(NewFileFailsTest, WhereTheOldFileFailsTooGivesTheRetryPrompt) {
   WriteFileBytes(kHighScoreFileName, BuiltInFile());
   failing_calls::Fail(GetParam().call, GetParam().error);
-  EXPECT_EQ(RunWithNewBest(), 1);
+  EXPECT_EQ(RunWithNewBest(GetParam().rewritten_before_the_failure ? kRetryPromptResultsMayBeOnDisk
+                                                                   : kRetryPrompt),
+            1)
+      << headless::ConsoleText();
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName),
             GetParam().rewritten_before_the_failure ? WithNewBest() : BuiltInFile());
   EXPECT_EQ(FolderNames(), std::set<std::string>{kHighScoreFileName});
@@ -162,7 +166,7 @@ class FailedAfterTheBytesLandedTest : public SaveFaultsTest,
 
 // The file rewritten in place took the new table before the call that failed (as a network file
 // system or a quota reports a full disk): a try again finds this run's result there already and
-// never puts it in twice.
+// never puts it in twice, and the player who gives up is told that the file may hold it.
 TEST_P(FailedAfterTheBytesLandedTest, TryingAgainNeverDoublesTheResult) {
   WriteFileBytes(kHighScoreFileName, BuiltInFile());
   failing_calls::Fail(GetParam().call, GetParam().error);
@@ -171,6 +175,9 @@ TEST_P(FailedAfterTheBytesLandedTest, TryingAgainNeverDoublesTheResult) {
   headless::PushKeys(GetParam().answers);
   EXPECT_EQ(StopCode(SaveHighScores), 1);
   EXPECT_EQ(ReadFileBytes(kHighScoreFileName), WithNewBest());
+  std::string said;
+  for (std::size_t tries = 1; tries < GetParam().answers.size(); ++tries) said += kRetryPrompt;
+  EXPECT_EQ(headless::ConsoleText(), said + kRetryPromptResultsMayBeOnDisk);
 }
 
 // A try that succeeds after ones that failed saves the result once, beside another player's.
