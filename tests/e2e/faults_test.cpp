@@ -34,6 +34,8 @@ TEST(FileSizeLimitTest, TheSaveGivesTheRetryPromptAndKeepsThePreviousFile) {
   EXPECT_TRUE(end->exited);
   EXPECT_EQ(end->code, 1);
   EXPECT_EQ(session.Game().Text().find("Thanks for playing"), std::string::npos);
+  // The write itself failed: the old table is kept, and the game claims nothing else.
+  EXPECT_EQ(session.Game().Text().find(kResultsMayBeOnDisk), std::string::npos);
   EXPECT_EQ(ReadFileBytes(session.HighScorePath()), Encode(LowTable()));
   // Nothing half-written is left beside it.
   for (const auto& entry : std::filesystem::directory_iterator(session.Directory())) {
