@@ -129,8 +129,10 @@ bench: bench-deps
 	# was before it kept time.
 	./build/bench/bench/quintar_screen_timing_bench build/bench/bench/libquintar_screen_stamps.so \
 	    "before keeping time=build/bench-before-keeping-time/build/quintar"
-	# A 1,000-piece recorded game checked as quintar --verify checks it.
-	./build/bench/bench/quintar_verify_bench
+	# A 1,000-piece recorded game checked as quintar --verify checks it, then by quintar --verify
+	# of this build and of the game as it was before it kept time.
+	./build/bench/bench/quintar_verify_bench \
+	    "before keeping time=build/bench-before-keeping-time/build/quintar"
 
 # The browser build's budgets: bytes transferred, time to the greeting, CPU while a game runs,
 # how soon a name entered is kept.
