@@ -37,11 +37,11 @@ Reading Read(const std::string& name, std::span<std::uint8_t> bytes) {
 }
 
 // One process, no other save: the lock is always free.
-int Save(const std::string& name, std::size_t size, const Merge& merge) {
+SaveResult Save(const std::string& name, std::size_t size, const Merge& merge) {
   std::vector<std::uint8_t>& file = memory_files::Files()[name];
   const std::span<const std::uint8_t> on_disk(file.data(), std::min(size, file.size()));
   file = merge(on_disk);
-  return 0;
+  return {};
 }
 
 void SetLockWait(LockWait) {}
