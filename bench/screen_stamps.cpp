@@ -87,7 +87,7 @@ void StampedFill(void* userdata, std::uint8_t* stream, int length) {
   }
 }
 
-// The part of SDL's audio specification before the callback, as SDL 2 lays it out.
+// The head of SDL 2's SDL_AudioSpec, up to its callback, in SDL 2's own layout.
 struct AudioSpecHead {
   int freq;
   std::uint16_t format;
