@@ -66,6 +66,16 @@ function assertFirst(stored, names, low) {
   assert.deepEqual(table.slice(names.length), tableOf(low).slice(0, 10 - names.length));
 }
 
+// A new tab on the same origin, at its level prompt: it finds `names` first in the stored table
+// above the low one, and these journals left (none, unless said).
+async function nextTabFinds(names, low, left = {}) {
+  const next = await served.open();
+  await next.waitForText(kLevelPrompt);
+  assertFirst(await next.storedFile(), names, low);
+  assert.deepEqual(await journals(next), left);
+  return next;
+}
+
 // A level 9 game over the low table in a storage that refuses, `Ada` entered and not saved.
 async function refusedAfterAGame() {
   const low = expectations(['low-table']);
@@ -134,10 +144,7 @@ for (const [how, end] of [
     assert.deepEqual(errors, []);
 
     // A new tab on the same origin finds the table that the first one saved.
-    const next = await served.open();
-    await next.waitForText(kLevelPrompt);
-    assertFirst(await next.storedFile(), ['Ada'], low);
-    assert.deepEqual(await journals(next), {});
+    const next = await nextTabFinds(['Ada'], low);
     await next.close();
   });
 }
@@ -241,10 +248,7 @@ test('a name whose tab went before its save had the lock is taken in by the next
   assert.deepEqual(first.errors, []);
   await first.close();
 
-  const next = await served.open();
-  await next.waitForText(kLevelPrompt);
-  assertFirst(await next.storedFile(), ['Ada'], low);
-  assert.deepEqual(await journals(next), {});
+  const next = await nextTabFinds(['Ada'], low);
   assert.deepEqual(next.errors, []);
   await next.close();
 });
@@ -261,10 +265,7 @@ test('a journal that the stored table holds already is removed, not taken in twi
   assert.equal(left[0].kept, stored.toString('base64'), 'marked with the table that holds it');
   await first.close();
 
-  const next = await served.open();
-  await next.waitForText(kLevelPrompt);
-  assertFirst(await next.storedFile(), ['Ada'], low);
-  assert.deepEqual(await journals(next), {});
+  const next = await nextTabFinds(['Ada'], low);
   assert.deepEqual(first.errors, []);
   assert.deepEqual(next.errors, []);
   await next.close();
@@ -291,10 +292,7 @@ test('a name whose table a tab could not store is taken in by the next tab that 
   await beside.close();
   await first.close();
 
-  const next = await served.open();
-  await next.waitForText(kLevelPrompt);
-  assertFirst(await next.storedFile(), ['Ada'], low);
-  assert.deepEqual(await journals(next), junk);
+  const next = await nextTabFinds(['Ada'], low, junk);
   // The run plays from that table: the next name goes below it.
   await enterAfterAGame(next, 'Bea');
   assertFirst(await next.storedFile(), ['Ada', 'Bea'], low);
